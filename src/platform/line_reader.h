@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/raw_file.h"
+
+namespace orvanto::platform {
+
+// Reads a file line by line through a large buffer.
+//
+// A line ends at LF; the LF and one CR directly before it are removed. A last line without
+// LF is still a line. Every other byte passes unchanged: nothing is decoded or converted.
+// Positions are 64-bit byte offsets; a seek inside the buffered range costs no system call,
+// so re-reading the lines just read is cheap.
+class LineReader {
+ public:
+  static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
+
+  // Opens the file for reading without locking it; throws FileError.
+  explicit LineReader(const std::string& path, std::size_t bufferSize = kDefaultBufferSize);
+
+  // Reads the next line into `line` (its storage is reused). Returns false at the end of
+  // the file, with `line` empty. A read error throws FileError.
+  bool readLine(std::string& line);
+
+  // The byte offset of the next line to be read.
+  std::int64_t tell() const noexcept { return m_bufferStart + static_cast<std::int64_t>(m_next); }
+  // Sets the position back (or forward) to an offset that tell() reported.
+  void seek(std::int64_t position);
+
+  void close() { m_file.close(); }
+  void closeQuietly() noexcept { m_file.closeQuietly(); }
+  const std::string& path() const noexcept { return m_file.path(); }
+
+ private:
+  bool refill();
+
+  RawFile m_file;
+  std::vector<char> m_buffer;
+  std::int64_t m_bufferStart = 0;  // file offset of m_buffer[0]
+  std::size_t m_next = 0;          // next unread byte in m_buffer
+  std::size_t m_size = 0;          // bytes held in m_buffer
+};
+
+}  // namespace orvanto::platform

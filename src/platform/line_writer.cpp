@@ -1,0 +1,47 @@
+#include "platform/line_writer.h"
+
+namespace orvanto::platform {
+
+LineWriter::LineWriter(const std::string& path, std::size_t bufferSize)
+    : LineWriter(path, RawFile::Mode::CreateTruncate, bufferSize) {}
+
+LineWriter::LineWriter(const std::string& path, RawFile::Mode mode, std::size_t bufferSize)
+    : m_file(path, mode), m_buffer(bufferSize == 0 ? 1 : bufferSize) {}
+
+LineWriter::~LineWriter() { closeQuietly(); }
+
+void LineWriter::flush() {
+  if (m_used > 0) {
+    const std::size_t used = m_used;
+    m_used = 0;
+    m_file.writeAll(m_buffer.data(), used);
+  }
+}
+
+void LineWriter::writeSlow(std::string_view text) {
+  flush();
+  if (text.size() >= m_buffer.size()) {
+    m_file.writeAll(text.data(), text.size());
+  } else {
+    text.copy(m_buffer.data(), text.size());
+    m_used = text.size();
+  }
+}
+
+void LineWriter::close() {
+  if (!m_file.isOpen()) return;
+  try {
+    flush();
+  } catch (...) {
+    m_file.closeQuietly();
+    throw;
+  }
+  m_file.close();
+}
+
+void LineWriter::closeQuietly() noexcept {
+  m_used = 0;
+  m_file.closeQuietly();
+}
+
+}  // namespace orvanto::platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/raw_file.h"
+
+namespace orvanto::platform {
+
+// Writes text through a large buffer. Bytes are written as given; endLine() writes CR LF.
+// Every failure throws FileError; close() must be called to learn that all bytes reached
+// the file (the destructor only closes quietly).
+class LineWriter {
+ public:
+  static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
+
+  // Creates the file, or empties an existing one; throws FileError.
+  explicit LineWriter(const std::string& path, std::size_t bufferSize = kDefaultBufferSize);
+  // Creates the file with the given mode (RawFile::Mode::CreateNew: fails when it exists).
+  LineWriter(const std::string& path, RawFile::Mode mode,
+             std::size_t bufferSize = kDefaultBufferSize);
+  ~LineWriter();
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  void write(std::string_view text) {
+    if (text.size() <= m_buffer.size() - m_used) {
+      text.copy(m_buffer.data() + m_used, text.size());
+      m_used += text.size();
+    } else {
+      writeSlow(text);
+    }
+  }
+  void endLine() { write(std::string_view("\r\n", 2)); }
+  void writeLine(std::string_view text) {
+    write(text);
+    endLine();
+  }
+
+  // Writes out the buffer and closes the file.
+  void close();
+  // Closes without writing the rest of the buffer; for clean-up after a failure.
+  void closeQuietly() noexcept;
+  const std::string& path() const noexcept { return m_file.path(); }
+
+ private:
+  void flush();
+  void writeSlow(std::string_view text);
+
+  RawFile m_file;
+  std::vector<char> m_buffer;
+  std::size_t m_used = 0;
+};
+
+}  // namespace orvanto::platform

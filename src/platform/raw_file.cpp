@@ -1,0 +1,115 @@
+#include "platform/raw_file.h"
+
+#include <cerrno>
+
+#include "platform/fault_injection.h"
+#include "platform/file_error.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+// The Windows branch opens with _wsopen_s on the UTF-16 form of the path (shared reading,
+// binary mode) and uses _read/_write/_lseeki64/_close; the logic below stays the same.
+#error "The Windows file layer is not part of this build yet."
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
+
+namespace orvanto::platform {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const char* operation, int err) {
+  throw FileError(path, operation, systemReason(err));
+}
+
+}  // namespace
+
+RawFile::RawFile(const std::string& path, Mode mode) : m_path(path) {
+  const bool reading = mode == Mode::Read;
+  const char* operation = reading ? "cannot open for reading" : "cannot create";
+  if (int injected = faults::openError(path, reading); injected != 0) fail(path, operation, injected);
+  const int flags = reading                       ? O_RDONLY
+                    : mode == Mode::CreateNew ? (O_WRONLY | O_CREAT | O_EXCL)
+                                              : (O_WRONLY | O_CREAT | O_TRUNC);
+  do {
+    m_fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (m_fd < 0 && errno == EINTR);
+  if (m_fd < 0) fail(path, operation, errno);
+  struct stat info {};
+  if (::fstat(m_fd, &info) != 0) {
+    const int err = errno;
+    closeQuietly();
+    fail(path, operation, err);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    closeQuietly();
+    fail(path, operation, EISDIR);
+  }
+}
+
+RawFile::RawFile(RawFile&& other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path)) {
+  other.m_fd = -1;
+}
+
+RawFile& RawFile::operator=(RawFile&& other) noexcept {
+  if (this != &other) {
+    closeQuietly();
+    m_fd = other.m_fd;
+    m_path = std::move(other.m_path);
+    other.m_fd = -1;
+  }
+  return *this;
+}
+
+RawFile::~RawFile() { closeQuietly(); }
+
+std::size_t RawFile::read(char* buffer, std::size_t size) {
+  if (int injected = faults::readError(m_path, size); injected != 0) fail(m_path, "read error", injected);
+  for (;;) {
+    const ssize_t got = ::read(m_fd, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) fail(m_path, "read error", errno);
+  }
+}
+
+void RawFile::writeAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    if (int injected = faults::writeError(m_path, size); injected != 0) {
+      fail(m_path, "write error", injected);
+    }
+    const ssize_t done = ::write(m_fd, data, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      fail(m_path, "write error", errno);
+    }
+    if (done == 0) fail(m_path, "write error", EIO);
+    data += done;
+    size -= static_cast<std::size_t>(done);
+  }
+}
+
+void RawFile::seek(std::int64_t position) {
+  if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) fail(m_path, "cannot seek", errno);
+}
+
+void RawFile::close() {
+  if (m_fd < 0) return;
+  const int fd = m_fd;
+  m_fd = -1;
+  if (::close(fd) != 0 && errno != EINTR) fail(m_path, "cannot close", errno);
+}
+
+void RawFile::closeQuietly() noexcept {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    m_fd = -1;
+  }
+}
+
+}  // namespace orvanto::platform

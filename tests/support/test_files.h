@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace orvanto::testing {
+
+// A fresh folder for one test, removed with everything in it at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return m_path; }
+  // Path of a file in the folder, as a byte string.
+  std::string file(const std::string& name) const { return (m_path / name).string(); }
+  // Writes `bytes` to the file `name` in the folder and returns its path.
+  std::string write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// The whole contents of a file as bytes; throws when it cannot be read.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+// Path of a fixture file under tests/fixtures.
+std::string fixture(const std::string& relativePath);
+
+// Joins lines, each followed by CR LF (the form the converter writes).
+std::string crlf(std::initializer_list<std::string> lines);
+// Joins lines, each followed by LF.
+std::string lf(std::initializer_list<std::string> lines);
+
+}  // namespace orvanto::testing
