@@ -10,7 +10,7 @@ namespace orvanto::conversion {
 // survey model, walked with two cursors while the lines of a transfer file pass by.
 class ModelCatalogue {
  public:
-  static constexpr std::size_t kTopicCount = 22;   // model line + 21 topic lines
+  static constexpr std::size_t kTopicCount = 22;  // model line + 21 topic lines
   static constexpr std::size_t kTableCount = 195;
 
   // Positions (0-based) of "TABL Point_particulier" and "TABL PosPoint_particulier" in the

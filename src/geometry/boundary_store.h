@@ -20,10 +20,10 @@ struct PtT {
 
 // One boundary line. Its vertices and its last attribute are held by the owning store.
 struct PolylineT {
-  std::size_t firstPt = 0;       // index of vertex 0 in the store's vertex table
-  std::size_t nPt = 0;           // number of vertex lines read
-  std::size_t lastAttrAt = 0;    // where the last attribute is held in the store
-  bool bClosed = false;          // first and last vertex have equal coordinates
+  std::size_t firstPt = 0;     // index of vertex 0 in the store's vertex table
+  std::size_t nPt = 0;         // number of vertex lines read
+  std::size_t lastAttrAt = 0;  // where the last attribute is held in the store
+  bool bClosed = false;        // first and last vertex have equal coordinates
 };
 
 // Splits a vertex line into keyword and two coordinates: the keyword ends at the first
@@ -55,7 +55,9 @@ class VertexArena {
   std::size_t vertexCount() const noexcept { return m_vertices.size(); }
   std::size_t addText(std::string_view text);  // returns where it is held
   std::string_view text(std::size_t at) const;
-  std::size_t bytesHeld() const noexcept { return m_bytes.capacity(); }
+  std::size_t bytesHeld() const noexcept {
+    return m_bytes.capacity() + m_vertices.capacity() * sizeof(std::uint64_t);
+  }
 
  private:
   void appendLength(std::size_t length);
@@ -139,8 +141,8 @@ class BoundaryLineStore {
   std::size_t m_nEndPoints = 0;
   std::vector<std::uint32_t> m_endPointSlots;  // open addressing: end point index + 1, 0 free
 
-  std::vector<IndexEntry> m_byFirst;   // (vertex count, first vertex)
-  std::vector<IndexEntry> m_byLast;    // (vertex count, last vertex)
+  std::vector<IndexEntry> m_byFirst;       // (vertex count, first vertex)
+  std::vector<IndexEntry> m_byLast;        // (vertex count, last vertex)
   std::vector<IndexEntry> m_closedByAttr;  // closed lines: (vertex count, last attribute)
 
   VertexArena m_mutArena;

@@ -13,8 +13,8 @@ namespace orvanto::geometry {
 
 // What the matching found for the current boundary line of the mutation.
 struct MatchResult {
-  bool found = false;      // a reference line is its counterpart
-  bool take = false;       // it is written with the vertices of reference line takeIndex
+  bool found = false;  // a reference line is its counterpart
+  bool take = false;   // it is written with the vertices of reference line takeIndex
   std::size_t takeIndex = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #if defined(_WIN32)
 // The Windows branch asks GetUserDefaultUILanguage() and compares its primary language

@@ -33,8 +33,9 @@ namespace {
 RawFile::RawFile(const std::string& path, Mode mode) : m_path(path) {
   const bool reading = mode == Mode::Read;
   const char* operation = reading ? "cannot open for reading" : "cannot create";
-  if (int injected = faults::openError(path, reading); injected != 0) fail(path, operation, injected);
-  const int flags = reading                       ? O_RDONLY
+  if (int injected = faults::openError(path, reading); injected != 0)
+    fail(path, operation, injected);
+  const int flags = reading                   ? O_RDONLY
                     : mode == Mode::CreateNew ? (O_WRONLY | O_CREAT | O_EXCL)
                                               : (O_WRONLY | O_CREAT | O_TRUNC);
   do {
@@ -70,7 +71,8 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
 RawFile::~RawFile() { closeQuietly(); }
 
 std::size_t RawFile::read(char* buffer, std::size_t size) {
-  if (int injected = faults::readError(m_path, size); injected != 0) fail(m_path, "read error", injected);
+  if (int injected = faults::readError(m_path, size); injected != 0)
+    fail(m_path, "read error", injected);
   for (;;) {
     const ssize_t got = ::read(m_fd, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);

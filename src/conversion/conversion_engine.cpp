@@ -1,0 +1,163 @@
+#include "conversion/conversion_engine.h"
+
+#include <optional>
+
+#include "conversion/table_filters.h"
+#include "platform/file_error.h"
+#include "platform/file_system.h"
+#include "platform/line_reader.h"
+#include "platform/line_writer.h"
+#include "text/text_catalogue.h"
+#include "tools/string_tables.h"
+
+namespace orvanto::conversion {
+
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return a == b || platform::sameExistingFile(a, b);
+}
+
+RunResult RunTool(RunResult::Kind kind, void (*tool)(const std::string&), const std::string& path) {
+  RunResult result;
+  result.kind = kind;
+  try {
+    tool(path);
+    result.succeeded = true;
+  } catch (const std::exception& error) {
+    result.cause = error.what();
+  }
+  return result;
+}
+
+}  // namespace
+
+void ConversionEngine::MakeBackupName() {
+  const std::size_t keep = m_strMutationFile.size() >= 4 ? m_strMutationFile.size() - 4 : 0;
+  m_strBackupFile = m_strMutationFile.substr(0, keep) + ".bak";
+}
+
+RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
+  // A resource script or its CSV table in the original row starts a string table tool.
+  if (EndsWith(m_strOriginalFile, ".rc")) {
+    return RunTool(RunResult::Kind::CsvExport, &tools::ErstelleCSV, m_strOriginalFile);
+  }
+  if (EndsWith(m_strOriginalFile, ".rc.csv")) {
+    return RunTool(RunResult::Kind::ScriptUpdate, &tools::Update_RC, m_strOriginalFile);
+  }
+
+  RunResult result;
+  result.kind = RunResult::Kind::Conversion;
+  auto failed = [&result](std::string cause) {
+    result.cause = std::move(cause);
+    return result;
+  };
+
+  m_catalogue.Reset();
+  const text::CYrTranslator texts;
+  m_reconciler.m_store.Clear();
+  m_reconciler.m_strSuffix = m_strSuffix;
+  MakeBackupName();
+
+  // Checks before any file is removed or renamed: the backup must never be the mutation
+  // file or the original file itself, or the removal of an old backup would delete it.
+  if (m_strMutationFile.size() < 4) {
+    return failed(m_strMutationFile.empty()
+                      ? std::string("no mutation file was chosen")
+                      : m_strMutationFile + ": the path is too short to form a backup name");
+  }
+  if (SameFile(m_strBackupFile, m_strMutationFile)) {
+    return failed(m_strMutationFile + ": the backup name " + m_strBackupFile +
+                  " would be the mutation file itself");
+  }
+  if (SameFile(m_strBackupFile, m_strOriginalFile)) {
+    return failed(m_strMutationFile + ": the backup name " + m_strBackupFile +
+                  " would be the original file " + m_strOriginalFile);
+  }
+
+  try {
+    platform::removeFile(m_strBackupFile);
+  } catch (const platform::FileError&) {
+    // Typically there is no old backup; a backup that stays blocks the rename below.
+  }
+  try {
+    platform::renameNoReplace(m_strMutationFile, m_strBackupFile);
+  } catch (const std::exception& error) {
+    return failed(error.what());
+  }
+
+  std::optional<platform::LineReader> backup;
+  std::optional<platform::LineReader> original;
+  std::optional<platform::LineWriter> output;
+  try {
+    backup.emplace(m_strBackupFile);
+    original.emplace(m_strOriginalFile);
+    // Nothing should stand under the mutation path now; never truncate what might.
+    output.emplace(m_strMutationFile, platform::RawFile::Mode::CreateNew);
+    if (status) status(m_strMutationFile + " " + texts.s(text::kTextConverting));
+    m_reconciler.StartRun();
+    ConvertLines(*backup, *original, *output);
+    backup->close();
+    output->close();
+    original->close();
+  } catch (const std::exception& error) {
+    std::string cause = error.what();
+    if (dynamic_cast<const geometry::InputFormatError*>(&error) != nullptr) {
+      cause = m_strMutationFile + ": " + cause;
+    }
+    if (backup) backup->closeQuietly();
+    if (original) original->closeQuietly();
+    const bool outputCreated = output.has_value();
+    if (output) output->closeQuietly();
+    // Put the mutation file back as it was: drop the partial output, rename the backup.
+    try {
+      if (outputCreated) platform::removeFile(m_strMutationFile);
+      platform::renameNoReplace(m_strBackupFile, m_strMutationFile);
+    } catch (const std::exception& restoreError) {
+      cause += "\nThe mutation file could not be put back (" + std::string(restoreError.what()) +
+               "). Its contents from before the run are kept in " + m_strBackupFile + ".";
+    }
+    return failed(std::move(cause));
+  }
+
+  if (status) {
+    status(texts.s(m_strSuffix == " @" ? text::kTextSuccess : text::kTextSuccessTestMode));
+  }
+  result.succeeded = true;
+  return result;
+}
+
+void ConversionEngine::ConvertLines(platform::LineReader& backup, platform::LineReader& original,
+                                    platform::LineWriter& output) {
+  std::string line;
+  std::string tableLine;
+  while (backup.readLine(line)) {
+    const std::string_view translated = m_catalogue.TranslateLine(line);
+    if (StartsWith(translated, "TABL")) {
+      if (IsAreaGeometryTable(translated, m_catalogue, m_reconciler.m_writer.m_bNoSplit)) {
+        output.writeLine(translated);
+        tableLine.assign(translated);
+        m_reconciler.ReconcileAreaTable(tableLine, backup, original, output);
+        continue;
+      }
+      if (ShouldEmptyTable(translated, m_catalogue)) {
+        output.writeLine(translated);
+        while (backup.readLine(line) && line != "ETAB") {
+        }
+        output.writeLine(line);  // "ETAB", or an empty line when the file ended first
+        continue;
+      }
+    }
+    output.writeLine(translated);
+  }
+}
+
+}  // namespace orvanto::conversion
