@@ -1,0 +1,185 @@
+#include "platform/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "support/test_files.h"
+
+namespace orvanto::platform {
+namespace {
+
+using testing::ScratchDir;
+
+// Buffer sizes that put line ends, CR LF pairs and whole lines across buffer refills.
+const std::vector<std::size_t> kBufferSizes{1, 2, 3, 5, LineReader::kDefaultBufferSize};
+
+std::vector<std::string> readAll(const std::string& path, std::size_t bufferSize) {
+  LineReader reader(path, bufferSize);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.readLine(line)) lines.push_back(line);
+  return lines;
+}
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+std::string bytes(std::initializer_list<char> chars) { return std::string(chars); }
+
+const std::vector<LineCase> kLineCases{
+    {"lf", "ab\ncd\n", {"ab", "cd"}},
+    {"crlf", "ab\r\ncd\r\n", {"ab", "cd"}},
+    {"mixed_ends", "ab\r\ncd\nef\r\n", {"ab", "cd", "ef"}},
+    {"lone_cr_inside_a_line", "a\rb\n", {"a\rb"}},
+    {"only_one_cr_removed", "a\r\r\n", {"a\r"}},
+    {"cr_at_file_end_stays", "ab\r", {"ab\r"}},
+    {"last_line_without_lf", "ab\ncd", {"ab", "cd"}},
+    {"empty_file", "", {}},
+    {"one_empty_line", "\n", {""}},
+    {"empty_lines_crlf", "\r\n\r\n", {"", ""}},
+    {"blanks_are_kept", "  a b  \r\n\t\n", {"  a b  ", "\t"}},
+    {"nul_and_high_bytes",
+     bytes({'O', '\0', 'x', '\xe4', '\xff', '\x80', '\r', '\n', '\xfc', '\n'}),
+     {bytes({'O', '\0', 'x', '\xe4', '\xff', '\x80'}), "\xfc"}},
+    {"line_longer_than_buffer",
+     std::string(300, 'x') + "\r\n" + std::string(7, 'y'),
+     {std::string(300, 'x'), std::string(7, 'y')}},
+};
+
+TEST(LineReader, SplitsLinesAsTheFileLayerPromises) {
+  ScratchDir dir;
+  for (const auto& c : kLineCases) {
+    const std::string path = dir.write(c.name, c.bytes);
+    for (std::size_t size : kBufferSizes) {
+      EXPECT_EQ(readAll(path, size), c.lines) << c.name << ", buffer " << size;
+    }
+  }
+}
+
+TEST(LineReader, EndOfFileReportsFalseWithAnEmptyLineEveryTime) {
+  ScratchDir dir;
+  for (const auto& c : kLineCases) {
+    const std::string path = dir.write(c.name, c.bytes);
+    for (std::size_t size : kBufferSizes) {
+      LineReader reader(path, size);
+      std::string line;
+      while (reader.readLine(line)) {
+      }
+      for (int again = 0; again < 2; ++again) {
+        line = "left over";
+        EXPECT_FALSE(reader.readLine(line)) << c.name;
+        EXPECT_EQ(line, "") << c.name;
+      }
+    }
+  }
+}
+
+TEST(LineReader, SeekReturnsToPositionsThatTellReported) {
+  ScratchDir dir;
+  // Lines of different lengths so that positions fall at every place inside the buffers.
+  std::string content;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    expected.push_back(std::string(static_cast<std::size_t>(i % 7), 'a' + i % 26) +
+                       std::to_string(i));
+    content += expected.back() + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  const std::string path = dir.write("lines.txt", content);
+
+  for (std::size_t size : {std::size_t{1}, std::size_t{4}, std::size_t{16}, std::size_t{64},
+                           LineReader::kDefaultBufferSize}) {
+    LineReader reader(path, size);
+    std::vector<std::int64_t> positions;
+    std::string line;
+    for (;;) {
+      positions.push_back(reader.tell());
+      if (!reader.readLine(line)) break;
+    }
+    ASSERT_EQ(positions.size(), expected.size() + 1);
+    EXPECT_EQ(positions.front(), 0);
+    EXPECT_EQ(positions.back(), static_cast<std::int64_t>(content.size()));
+
+    // Backwards from the end, then forwards by leaps, then back and forth around the middle.
+    std::vector<std::size_t> order;
+    for (std::size_t i = expected.size(); i-- > 0;) order.push_back(i);
+    for (std::size_t i = 0; i < expected.size(); i += 9) order.push_back(i);
+    for (std::size_t i : {20u, 3u, 21u, 2u, 39u, 0u, 38u}) order.push_back(i);
+    for (std::size_t i : order) {
+      reader.seek(positions[i]);
+      ASSERT_TRUE(reader.readLine(line)) << "line " << i << ", buffer " << size;
+      EXPECT_EQ(line, expected[i]) << "line " << i << ", buffer " << size;
+      EXPECT_EQ(reader.tell(), positions[i + 1]) << "line " << i << ", buffer " << size;
+    }
+    // Reading on after a seek continues with the following lines.
+    reader.seek(positions[10]);
+    for (std::size_t i = 10; i < expected.size(); ++i) {
+      ASSERT_TRUE(reader.readLine(line));
+      EXPECT_EQ(line, expected[i]) << "buffer " << size;
+    }
+    reader.seek(positions.back());
+    EXPECT_FALSE(reader.readLine(line));
+    EXPECT_EQ(line, "");
+  }
+}
+
+TEST(LineReader, PositionsBeyondTwoGibibytes) {
+  ScratchDir dir;
+  const std::string path = dir.file("large.itf");
+  const std::int64_t far = (std::int64_t{1} << 31) + 12345;
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "first\r\n";
+  }
+  std::error_code error;
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(far), error);
+  if (error) GTEST_SKIP() << "no sparse file of 2 GiB here: " << error.message();
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << "OBJE 1 @\r\nELIN\r\n";
+  }
+
+  LineReader reader(path, 64);
+  std::string line;
+  reader.seek(far);
+  ASSERT_TRUE(reader.readLine(line));
+  EXPECT_EQ(line, "OBJE 1 @");
+  const std::int64_t afterObje = reader.tell();
+  EXPECT_EQ(afterObje, far + 10);
+  ASSERT_TRUE(reader.readLine(line));
+  EXPECT_EQ(line, "ELIN");
+  reader.seek(0);
+  ASSERT_TRUE(reader.readLine(line));
+  EXPECT_EQ(line, "first");
+  reader.seek(afterObje);
+  ASSERT_TRUE(reader.readLine(line));
+  EXPECT_EQ(line, "ELIN");
+  EXPECT_FALSE(reader.readLine(line));
+}
+
+TEST(LineReader, OpeningFailuresNameThePathAndTheReason) {
+  ScratchDir dir;
+  const std::string missing = dir.file("missing.itf");
+  try {
+    LineReader reader(missing);
+    FAIL() << "a missing file was opened";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), missing);
+    EXPECT_EQ(error.reason(), systemReason(ENOENT));
+    EXPECT_NE(std::string(error.what()).find(missing), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find(systemReason(ENOENT)), std::string::npos);
+  }
+  // A folder is not a file to read lines from.
+  EXPECT_THROW(LineReader reader(dir.path().string()), FileError);
+}
+
+}  // namespace
+}  // namespace orvanto::platform
