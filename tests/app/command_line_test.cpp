@@ -1,0 +1,111 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_files.h"
+
+namespace orvanto::app {
+namespace {
+
+using orvanto::testing::ScratchDir;
+
+// Arguments and expected paths name files by placeholders, replaced by real paths in a
+// scratch folder: {O} and {M} an existing original and mutation file, {OB} and {MB} the
+// same with blanks inside the path, {D} an existing folder, {X} a path that does not exist.
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string original;  // expected, "" when nothing is taken
+  std::string mutation;
+  bool testMode;
+};
+
+class ReadCommandLine : public ::testing::TestWithParam<Case> {
+ protected:
+  ReadCommandLine() {
+    m_paths["{O}"] = m_dir.write("orig.itf", "SCNT\r\n");
+    m_paths["{M}"] = m_dir.write("mut.itf", "SCNT\r\n");
+    std::filesystem::create_directory(m_dir.path() / "survey data");
+    m_paths["{OB}"] = m_dir.write("survey data/original file.itf", "SCNT\r\n");
+    m_paths["{MB}"] = m_dir.write("survey data/mutation file.itf", "SCNT\r\n");
+    m_paths["{D}"] = m_dir.file("survey data");
+    m_paths["{X}"] = m_dir.file("missing.itf");
+  }
+
+  std::string resolve(const std::string& text) const {
+    if (const auto it = m_paths.find(text); it != m_paths.end()) return it->second;
+    // A placeholder inside quotes: the quotes stay part of the argument.
+    if (text.size() > 2 && text.front() == '"' && text.back() == '"') {
+      return '"' + resolve(text.substr(1, text.size() - 2)) + '"';
+    }
+    return text;
+  }
+
+  ScratchDir m_dir;
+  std::map<std::string, std::string> m_paths;
+};
+
+TEST_P(ReadCommandLine, TakesExistingPathsAndTheSwitch) {
+  const Case& c = GetParam();
+  std::vector<std::string> arguments;
+  for (const auto& argument : c.arguments) arguments.push_back(resolve(argument));
+
+  const CommandLine result = readCommandLine(arguments);
+
+  EXPECT_EQ(result.originalFile, resolve(c.original));
+  EXPECT_EQ(result.mutationFile, resolve(c.mutation));
+  EXPECT_EQ(result.testMode, c.testMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadCommandLine,
+    ::testing::Values(
+        Case{"NoArguments", {}, "", "", false}, Case{"OnlySwitch", {"-t"}, "", "", true},
+        Case{"TwoPaths", {"{O}", "{M}"}, "{O}", "{M}", false},
+        Case{"TwoPathsAndSwitch", {"{O}", "{M}", "-t"}, "{O}", "{M}", true},
+        Case{"SwitchBeforePaths", {"-t", "{O}", "{M}"}, "{O}", "{M}", false},
+        // Any other final argument is the mutation path, the real mutation the original.
+        Case{"CapitalSwitch", {"{O}", "{M}", "-T"}, "{M}", "", false},
+        Case{"OtherFinalToken", {"{O}", "{M}", "{X}"}, "{M}", "", false},
+        // An empty last argument stands where the old form had a blank at the end.
+        Case{"EmptyLastArgument", {"{O}", "{M}", "-t", ""}, "", "", false},
+        Case{"PathsWithBlanks", {"{OB}", "{MB}"}, "{OB}", "{MB}", false},
+        Case{"PathsWithBlanksAndSwitch", {"{OB}", "{MB}", "-t"}, "{OB}", "{MB}", true},
+        Case{"QuotesBelongToTheArgument", {"\"{O}\"", "{M}"}, "", "{M}", false},
+        Case{"OneArgumentOnly", {"{M}"}, "", "", false},
+        Case{"OneArgumentAndSwitch", {"{M}", "-t"}, "", "", true},
+        Case{"EmptyArgumentBetween", {"{O}", "", "{M}"}, "", "{M}", false},
+        Case{"EmptyArgumentBefore", {"", "{O}", "{M}"}, "{O}", "{M}", false},
+        Case{"EarlierArgumentsIgnored", {"{MB}", "{OB}", "{O}", "{M}"}, "{O}", "{M}", false},
+        Case{"MissingOriginal", {"{X}", "{M}"}, "", "{M}", false},
+        Case{"MissingMutation", {"{O}", "{X}", "-t"}, "{O}", "", true},
+        Case{"FolderExists", {"{D}", "{M}"}, "{D}", "{M}", false},
+        Case{"OnlyTheLastSwitchIsDropped", {"{O}", "-t", "-t"}, "{O}", "", true}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A relative path is tested against the working directory and taken as written.
+TEST(ReadCommandLineRelative, TestsRelativePathsAgainstTheWorkingDirectory) {
+  ScratchDir dir;
+  dir.write("orig.itf", "SCNT\r\n");
+  dir.write("mut file.itf", "SCNT\r\n");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+
+  const CommandLine inside = readCommandLine({"orig.itf", "mut file.itf"});
+  std::filesystem::current_path(dir.path().parent_path());
+  const CommandLine outside = readCommandLine({"orig.itf", "mut file.itf"});
+  std::filesystem::current_path(previous);
+
+  EXPECT_EQ(inside.originalFile, "orig.itf");
+  EXPECT_EQ(inside.mutationFile, "mut file.itf");
+  EXPECT_EQ(outside.originalFile, "");
+  EXPECT_EQ(outside.mutationFile, "");
+}
+
+}  // namespace
+}  // namespace orvanto::app
