@@ -160,7 +160,7 @@ void COrvantoDlg::buildControls() {
   m_layout->addWidget(m_btnStart, kRowButtons, kColumnField, Qt::AlignLeft);
   m_layout->addWidget(m_btnClose, kRowButtons, kColumnButton);
   m_layout->setColumnStretch(kColumnField, 1);
-  // Like a dialog template: the window takes the size its contents ask for.
+  // The window takes the size its contents ask for; the user does not resize it.
   m_layout->setSizeConstraint(QLayout::SetFixedSize);
 
   setTabOrder(m_btnSelectOriginal, m_btnSelectMutation);

@@ -4,8 +4,8 @@
 
 namespace orvanto::app {
 
-// The program's icon, drawn from the SVG compiled into the program; null when that cannot
-// be read.
+// The program's icon: the SVG compiled into the program. Drawing it needs Qt's SVG icon
+// engine (the iconengines plugin of Qt SVG) at run time.
 QIcon orvantoIcon();
 
 }  // namespace orvanto::app

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFont>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -53,6 +54,15 @@ struct ShownMessage {
   QMessageBox::StandardButtons buttons;
 };
 
+// The widget that a drag at `position` (in `window`) is handed to: the one under the cursor
+// or its nearest parent that accepts drops; null when none does.
+QWidget* dropTarget(QWidget* window, const QPoint& position) {
+  QWidget* widget = window->childAt(position);
+  if (widget == nullptr) widget = window;
+  while (!widget->acceptDrops() && !widget->isWindow()) widget = widget->parentWidget();
+  return widget->acceptDrops() ? widget : nullptr;
+}
+
 // A tiny pair of transfer files: any lines outside the tables are copied.
 const std::string kMutation = lf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"});
 const std::string kOriginal = crlf({"SCNT", "MODL MD01MOMN95FR24F", "ENDE"});
@@ -81,15 +91,17 @@ class OrvantoDlgTest : public QObject {
   QString m_pickerAnswer;
   QStringList m_pickerFilters;
   std::vector<ShownMessage> m_messages;
+  QFont m_font;
 
  private slots:
+  void initTestCase() { m_font = QApplication::font(); }
   void init() {
     orvanto::text::setUiLanguage(Language::German);
     m_pickerAnswer.clear();
     m_pickerFilters.clear();
     m_messages.clear();
   }
-  void cleanup() { QApplication::setFont(QFont()); }
+  void cleanup() { QApplication::setFont(m_font); }
 
   void captionsFollowTheLanguage_data() {
     QTest::addColumn<Language>("language");
@@ -170,7 +182,7 @@ class OrvantoDlgTest : public QObject {
     QVERIFY(!dialog->m_editStatus->hasFrame());
     QVERIFY(!dialog->windowIcon().isNull());
 
-    // Tab walks the controls in the order of the template.
+    // Tab walks the controls in their fixed order.
     const QList<QWidget*> tabOrder = {dialog->m_btnSelectMutation, dialog->m_editMutationFile,
                                       dialog->m_editOriginalFile,  dialog->m_editStatus,
                                       dialog->m_btnClose,          dialog->m_btnStart,
@@ -473,16 +485,20 @@ class OrvantoDlgTest : public QObject {
                                               {"mutation", dialog->m_editMutationFile},
                                               {"status", dialog->m_editStatus}};
     QWidget* over = widgets.value(row);
-    const QPointF position = over->geometry().center();
+    // The drag goes where Qt would send it: to the widget under the cursor, or its nearest
+    // parent that accepts drops.
+    QWidget* target = dropTarget(dialog.get(), over->geometry().center());
+    QVERIFY(target != nullptr);
+    const QPoint position = target->mapFrom(dialog.get(), over->geometry().center());
     // The file manager proposes to move the file: the dialog must only ever copy.
     const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
 
-    QDragEnterEvent enter(position.toPoint(), actions, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(dialog.get(), &enter);
-    QDragMoveEvent move(position.toPoint(), actions, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(dialog.get(), &move);
+    QDragEnterEvent enter(position, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(position, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
     QDropEvent drop(position, actions, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(dialog.get(), &drop);
+    QApplication::sendEvent(target, &drop);
 
     QCOMPARE(move.isAccepted(), taken);
     QCOMPARE(drop.isAccepted(), taken);
@@ -499,25 +515,40 @@ class OrvantoDlgTest : public QObject {
     ScratchDir dir;
     const std::string original = dir.write("orig.itf", kOriginal);
     const std::string mutation = dir.write("m17.itf", kMutation);
+    orvanto::text::setUiLanguage(Language::French);
     QString shownOriginal;
     QString shownSuffix;
+    QString shownTitle;
+    QString detailsButton;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<COrvantoDlg*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
       shownOriginal = dialog->m_editOriginalFile->text();
       shownSuffix = QString::fromStdString(dialog->m_strSuffix);
+      shownTitle = dialog->windowTitle();
+      detailsButton = QCoreApplication::translate("QMessageBox", "Show Details...");
       dialog->reject();
     });
     // Should the dialog not be found, close whatever is modal so that the test ends.
-    QTimer::singleShot(5000, [] {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] {
       if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
+    watchdog.start(5000);
 
     COrvantoApp app({original, mutation, "-t"});
     QCOMPARE(app.InitInstance(), 0);
 
     QCOMPARE(shownOriginal, pathText(original));
     QCOMPARE(shownSuffix, QStringLiteral(" 0"));
+    QCOMPARE(shownTitle, catalogue(Language::French, 8));
+    // Qt's own texts follow the language where its translations are installed.
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm")) {
+      QVERIFY2(detailsButton != QStringLiteral("Show Details..."), qPrintable(detailsButton));
+    }
+    QCOMPARE(QCoreApplication::translate("QMessageBox", "Show Details..."),
+             QStringLiteral("Show Details..."));
   }
 };
 
