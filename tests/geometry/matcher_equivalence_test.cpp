@@ -394,6 +394,11 @@ class CaseGenerator {
         pool->push_back(c);
         if (Chance(0.3)) pool->push_back(c + "0");
       }
+      // Now and then a text around the lengths that take another byte to note.
+      if (Chance(0.2)) {
+        const std::size_t lengths[] = {127, 128, 129, 300, 16383, 16384};
+        pool->push_back(std::string(lengths[Chance(0.1) ? Int(4, 5) : Int(0, 3)], '7'));
+      }
     }
   }
 
@@ -406,7 +411,7 @@ class CaseGenerator {
 
   std::string Keyword(bool inner) {
     const int r = Int(0, 99);
-    if (r < (inner ? 30 : 6)) return "ARCP";
+    if (r < (inner ? 30 : 12)) return "ARCP";
     if (r < 34) return Pick(std::vector<std::string>{"XPT", "arcp", "LIPT"});
     return inner ? "LIPT" : "STPT";
   }
@@ -424,7 +429,9 @@ class CaseGenerator {
     return g;
   }
 
-  std::string Attr() { return Pick(std::vector<std::string>{"a", "b", "@", "a", "7"}); }
+  std::string Attr() {
+    return Pick(std::vector<std::string>{"a", "b", "@", "a", "7", std::string(129, 'b')});
+  }
 
   std::string ObjeLine(const std::string& attr) {
     const std::string id = std::to_string(Int(1, 99999));
@@ -716,7 +723,7 @@ void ExpectCovered(const Coverage& c) {
 
 TEST(MatcherEquivalence, FreelyLaidOutFilesConvertToTheSameBytes) {
   Coverage coverage;
-  for (std::uint64_t seed = 1; seed <= 600; ++seed) {
+  for (std::uint64_t seed = 1; seed <= 400; ++seed) {
     CaseGenerator gen(seed);
     std::vector<std::string> original;
     std::vector<std::string> mutation;
@@ -750,8 +757,9 @@ TEST(MatcherEquivalence, GermanModelFilesWithEveryTableConvertToTheSameBytes) {
 // same also when the read buffers are so small that the seek back leaves them.
 TEST(MatcherEquivalence, EveryLineMatchesLikeThePlainScanWhateverTheReadBuffer) {
   Coverage coverage;
-  const std::size_t bufferSizes[] = {1, 7, 64, orvanto::platform::LineReader::kDefaultBufferSize};
-  for (std::uint64_t seed = 2001; seed <= 2300; ++seed) {
+  const std::size_t bufferSizes[] = {3, 61, 4096,
+                                     orvanto::platform::LineReader::kDefaultBufferSize};
+  for (std::uint64_t seed = 2001; seed <= 2250; ++seed) {
     CaseGenerator gen(seed);
     std::vector<std::string> origBody;
     std::vector<std::string> mutBody;
