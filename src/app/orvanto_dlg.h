@@ -48,7 +48,7 @@ class COrvantoDlg : public QDialog {
   // Filter choices of the two file pickers, the .itf files first.
   QString m_strFilter;
 
-  // The controls, in tab order after the first two labels.
+  // The controls, in their fixed order; the tab order follows it and skips the labels.
   QLabel* m_lblOriginalFile = nullptr;
   QLabel* m_lblMutationFile = nullptr;
   QPushButton* m_btnSelectOriginal = nullptr;
