@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ std::vector<PairCase> pairCases() {
       {"Examples", kExamplesDir, {}, "expected.itf", kDone},
   };
 }
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PairCase& c, std::ostream* out) { *out << c.name; }
 
 class FixturePair : public ::testing::TestWithParam<PairCase> {};
 

@@ -3,6 +3,7 @@
 // written out by hand from the matching and splitting rules.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,9 @@ std::vector<TableCase> splitCases() {
        " 0"},
   };
 }
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TableCase& c, std::ostream* out) { *out << c.name; }
 
 class AreaTable : public ::testing::TestWithParam<TableCase> {
  protected:
