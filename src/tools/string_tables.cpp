@@ -1,5 +1,6 @@
 #include "tools/string_tables.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -30,11 +31,9 @@ using RowIndex = std::map<std::string, std::vector<std::size_t>, std::less<>>;
 const std::size_t* findRow(const RowIndex& index, std::string_view identifier, std::size_t resume) {
   const auto found = index.find(identifier);
   if (found == index.end()) return nullptr;
-  const std::vector<std::size_t>& rows = found->second;
-  for (const std::size_t& row : rows) {
-    if (row >= resume) return &row;
-  }
-  return &rows.front();
+  const std::vector<std::size_t>& rows = found->second;  // ascending
+  const auto atOrAfter = std::lower_bound(rows.begin(), rows.end(), resume);
+  return atOrAfter != rows.end() ? &*atOrAfter : &rows.front();
 }
 
 void writeDataLine(platform::LineWriter& csv, const ZeileT& row) {
