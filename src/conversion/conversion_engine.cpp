@@ -1,5 +1,7 @@
 #include "conversion/conversion_engine.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <optional>
 
 #include "conversion/table_filters.h"
@@ -82,11 +84,24 @@ RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
     return failed(m_strMutationFile + ": the backup name " + m_strBackupFile +
                   " would be the original file " + m_strOriginalFile);
   }
+  // The original file would no longer be there once the mutation file is renamed.
+  if (SameFile(m_strMutationFile, m_strOriginalFile)) {
+    return failed(m_strMutationFile + ": the mutation file is the same file as the original file " +
+                  m_strOriginalFile);
+  }
+  // A folder would be renamed to the backup name and back for nothing.
+  if (std::error_code ignored; std::filesystem::is_directory(m_strMutationFile, ignored)) {
+    return failed(m_strMutationFile + ": " + platform::systemReason(EISDIR));
+  }
 
-  try {
-    platform::removeFile(m_strBackupFile);
-  } catch (const platform::FileError&) {
-    // Typically there is no old backup; a backup that stays blocks the rename below.
+  // Without a mutation file the run fails at the rename; an old backup may then hold the
+  // only copy of the user's data (say, from a run whose restore failed), so it stays.
+  if (platform::pathExists(m_strMutationFile)) {
+    try {
+      platform::removeFile(m_strBackupFile);
+    } catch (const platform::FileError&) {
+      // Typically there is no old backup; a backup that stays blocks the rename below.
+    }
   }
   try {
     platform::renameNoReplace(m_strMutationFile, m_strBackupFile);
