@@ -21,6 +21,11 @@ void AreaReconciler::LoadReferenceLines(const std::string& line, platform::LineR
   // reader's position, the reader goes back to where the search began, so that the
   // tables after this one are still found.
   const std::int64_t searchStart = original.tell();
+  if (const auto missing = m_notFoundFrom.find(line);
+      missing != m_notFoundFrom.end() && missing->second <= searchStart) {
+    m_store.BuildIndex();  // searched in vain from an earlier position already
+    return;
+  }
   std::string& o = m_line;
   bool found = false;
   while (original.readLine(o)) {
@@ -31,6 +36,7 @@ void AreaReconciler::LoadReferenceLines(const std::string& line, platform::LineR
   }
   if (!found) {
     original.seek(searchStart);
+    m_notFoundFrom[line] = searchStart;
     m_store.BuildIndex();
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/boundary_store.h"
@@ -21,8 +22,11 @@ struct MatchResult {
 // Reconciles the area-geometry tables of the mutation with the same tables of the original.
 class AreaReconciler {
  public:
-  // Sets the per-run state: the first new object number.
-  void StartRun() { m_writer.m_nNextObjectNo = BoundaryLineWriter::kFirstObjectNo; }
+  // Sets the per-run state: the first new object number, no table searched yet.
+  void StartRun() {
+    m_writer.m_nNextObjectNo = BoundaryLineWriter::kFirstObjectNo;
+    m_notFoundFrom.clear();
+  }
 
   // Takes over the table whose translated "TABL" line `line` was just written to `output`.
   // `backup` stands on the line after it; `original` wherever the previous table left it.
@@ -46,6 +50,11 @@ class AreaReconciler {
 
   std::vector<std::uint32_t> m_candidates;
   std::string m_line;
+  // Table lines that a search of the original did not find, with the position the search
+  // started at. The original is only read forward, so a later search from that position
+  // on cannot find them either: a mutation repeating a missing table thousands of times
+  // does not read the original to its end thousands of times.
+  std::unordered_map<std::string, std::int64_t> m_notFoundFrom;
 };
 
 }  // namespace orvanto::geometry
