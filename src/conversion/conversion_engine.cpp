@@ -152,7 +152,7 @@ RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
 
 void ConversionEngine::ConvertLines(platform::LineReader& backup, platform::LineReader& original,
                                     platform::LineWriter& output) {
-  std::string line;
+  std::string_view line;  // views the reader's buffer until the next read
   std::string tableLine;
   while (backup.readLine(line)) {
     const std::string_view translated = m_catalogue.TranslateLine(line);

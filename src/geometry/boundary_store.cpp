@@ -134,7 +134,7 @@ void BoundaryLineStore::Clear() {
   m_mutLine = PolylineT{};
 }
 
-void BoundaryLineStore::ReadVertices(platform::LineReader& reader, std::string& line,
+void BoundaryLineStore::ReadVertices(platform::LineReader& reader, std::string_view& line,
                                      VertexArena& arena, PolylineT& target) {
   target.firstPt = arena.vertexCount();
   target.nPt = 0;
@@ -146,7 +146,8 @@ void BoundaryLineStore::ReadVertices(platform::LineReader& reader, std::string& 
                                               arena.vertex(target.firstPt + target.nPt - 1));
 }
 
-void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original, std::string& line) {
+void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original,
+                                             std::string_view& line) {
   PolylineT polyline;
   polyline.lastAttrAt = m_refArena.addText(LastAttribute(TrimRight(line)));
   ReadVertices(original, line, m_refArena, polyline);
@@ -158,7 +159,19 @@ void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original, std
   ++m_nRefLines;
 }
 
+void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original, std::string& line) {
+  std::string_view view = line;
+  ReadOriginalPolyline(original, view);
+  line.assign(view);
+}
+
 void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::string& line) {
+  std::string_view view = line;
+  ReadMutationPolyline(backup, view);
+  line.assign(view);
+}
+
+void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::string_view& line) {
   m_mutArena.clear();
   m_mutLine = PolylineT{};
   m_mutLine.lastAttrAt = m_mutArena.addText(LastAttribute(line));

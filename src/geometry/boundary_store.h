@@ -80,10 +80,12 @@ class BoundaryLineStore {
   // lines up to and including "ELIN" (or to the end of the file), appends the reference
   // line and records its first and last vertex as end points. `line` then holds "ELIN",
   // or is empty at the end of the file.
+  void ReadOriginalPolyline(platform::LineReader& original, std::string_view& line);
   void ReadOriginalPolyline(platform::LineReader& original, std::string& line);
 
   // `backup` stands just after an OBJE line, `line` holds it. Reads the boundary line into
   // the current-line slot. Throws InputFormatError when the line has no vertex line.
+  void ReadMutationPolyline(platform::LineReader& backup, std::string_view& line);
   void ReadMutationPolyline(platform::LineReader& backup, std::string& line);
 
   // Builds the lookup indexes once all reference lines of the table are read.
@@ -127,7 +129,7 @@ class BoundaryLineStore {
     }
   };
 
-  void ReadVertices(platform::LineReader& reader, std::string& line, VertexArena& arena,
+  void ReadVertices(platform::LineReader& reader, std::string_view& line, VertexArena& arena,
                     PolylineT& target);
   void RecordEndPoint(std::size_t vertexIndex);
   void GrowEndPointTable();

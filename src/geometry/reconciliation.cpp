@@ -26,7 +26,7 @@ void AreaReconciler::LoadReferenceLines(const std::string& line, platform::LineR
     m_store.BuildIndex();  // searched in vain from an earlier position already
     return;
   }
-  std::string& o = m_line;
+  std::string_view o;
   bool found = false;
   while (original.readLine(o)) {
     if (o == line) {
@@ -106,7 +106,7 @@ void AreaReconciler::ReconcileAreaTable(const std::string& line, platform::LineR
                                         platform::LineWriter& output) {
   LoadReferenceLines(line, original);
 
-  std::string& current = m_line;
+  std::string_view current;
   for (;;) {
     if (!backup.readLine(current) || current == "ETAB") {
       output.writeLine("ETAB");

@@ -49,7 +49,6 @@ class AreaReconciler {
   void LoadReferenceLines(const std::string& line, platform::LineReader& original);
 
   std::vector<std::uint32_t> m_candidates;
-  std::string m_line;
   // Table lines that a search of the original did not find, with the position the search
   // started at. The original is only read forward, so a later search from that position
   // on cannot find them either: a mutation repeating a missing table thousands of times

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/raw_file.h"
 
@@ -14,6 +15,10 @@ namespace orvanto::platform {
 // LF is still a line. Every other byte passes unchanged: nothing is decoded or converted.
 // Positions are 64-bit byte offsets; a seek inside the buffered range costs no system call,
 // so re-reading the lines just read is cheap.
+//
+// Lines are handed out as views into the buffer, without copying. When a line runs past
+// the end of the buffer, the unread rest is moved to the front and the buffer is filled up
+// behind it; a line longer than the whole buffer makes the buffer grow.
 class LineReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
@@ -23,7 +28,14 @@ class LineReader {
 
   // Reads the next line into `line` (its storage is reused). Returns false at the end of
   // the file, with `line` empty. A read error throws FileError.
-  bool readLine(std::string& line);
+  bool readLine(std::string& line) {
+    std::string_view view;
+    const bool got = readLine(view);
+    line.assign(view);
+    return got;
+  }
+  // The same, with `line` viewing the reader's buffer: valid until the next read or seek.
+  bool readLine(std::string_view& line);
 
   // The byte offset of the next line to be read.
   std::int64_t tell() const noexcept { return m_bufferStart + static_cast<std::int64_t>(m_next); }
@@ -38,7 +50,8 @@ class LineReader {
   bool refill();
 
   RawFile m_file;
-  std::vector<char> m_buffer;
+  std::unique_ptr<char[]> m_buffer;  // not zero-filled: only the bytes read are touched
+  std::size_t m_capacity = 0;
   std::int64_t m_bufferStart = 0;  // file offset of m_buffer[0]
   std::size_t m_next = 0;          // next unread byte in m_buffer
   std::size_t m_size = 0;          // bytes held in m_buffer
