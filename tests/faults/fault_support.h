@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+
+#include "conversion/conversion_engine.h"
+#include "support/test_files.h"
+
+// Helpers shared by the fault and bad-input tests: a realistic file pair, a run of the
+// engine on a scratch folder, and the checks on the files a run leaves behind.
+namespace orvanto::faulttest {
+
+// An original and a mutation file of the French model. The mutation has a table that is
+// copied unchanged, an emptied point table and an area-geometry table with a matched
+// line, an unmatched line split at an end point of the original, and a long boundary line.
+// `fillerBytes` of copied lines stand before the area-geometry table in both files, and
+// the long boundary line holds about `longLineBytes` of vertex lines, so that the files
+// reach past the file layer's buffers and an area table's lines are read again from disk.
+struct FilePair {
+  std::string original;
+  std::string mutation;
+};
+FilePair samplePair(std::size_t fillerBytes, std::size_t longLineBytes);
+
+// The whole contents of a file, read in one piece (files here run to hundreds of MiB).
+std::string readBytes(const std::string& path);
+
+// The names of the entries of a folder (not recursive).
+std::set<std::string> entries(const std::string& folder);
+
+// Equal bytes; a difference is reported by the sizes and the first differing offset, never
+// by the whole contents (the files here run to many MiB).
+::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected);
+
+// The entries of a folder with their contents ("<folder>" for a folder), and their
+// comparison, reported by name.
+using Files = std::map<std::string, std::string>;
+Files snapshot(const std::string& folder);
+::testing::AssertionResult sameFiles(const Files& actual, const Files& expected);
+
+// A scratch folder with an original "o.itf" and a mutation "m.itf"; the backup is "m.bak".
+struct RunFolder {
+  explicit RunFolder(const FilePair& pair);
+
+  testing::ScratchDir dir;
+  std::string original;
+  std::string mutation;
+  std::string backup;
+  FilePair before;  // the bytes written at the start
+};
+
+// Runs the engine on the folder's files (suffix " @"), collecting the status texts.
+struct EngineRun {
+  conversion::RunResult result;
+  std::string statusTexts;  // every status text, each followed by "\n"
+};
+EngineRun runEngine(const RunFolder& folder);
+
+// What a clean run makes of `pair`: the converted mutation file.
+std::string convertedClean(const FilePair& pair);
+
+}  // namespace orvanto::faulttest
