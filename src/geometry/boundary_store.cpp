@@ -1,7 +1,7 @@
 #include "geometry/boundary_store.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <limits>
 
 namespace orvanto::geometry {
@@ -9,26 +9,110 @@ namespace orvanto::geometry {
 namespace {
 
 constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+constexpr std::uint32_t kNoEntry = 0xffffffffU;
+
+// Node numbers of the end point lists (2 x line + 1 + 1) must fit in 32 bits.
+constexpr std::size_t kMaxRefLines = 0x7ffffffeU;
 
 bool IsElin(std::string_view line) { return line == "ELIN"; }
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+// ---- Hashing of short texts -----------------------------------------------------------------
+// Coordinates are a dozen bytes: they are taken 8 bytes at a time (the last 1 to 7 bytes
+// by overlapping loads), each word folded in by a multiplication.
+
+std::uint64_t Load64(const char* p) {
+  std::uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+std::uint64_t Load32(const char* p) {
+  std::uint32_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+std::uint64_t Fold(std::uint64_t h, std::uint64_t word) {
+  h = (h ^ word) * 0xbf58476d1ce4e5b9ULL;
+  return h ^ (h >> 31);
+}
+
+std::uint64_t HashText(std::uint64_t h, std::string_view text) {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  h = Fold(h, n);
+  for (; n >= 8; p += 8, n -= 8) h = Fold(h, Load64(p));
+  if (n >= 4) return Fold(h, (Load32(p) << 32) | Load32(p + n - 4));
+  if (n > 0) {
+    return Fold(h, (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+                       (std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8) |
+                       std::uint64_t{static_cast<unsigned char>(p[n - 1])});
+  }
   return h;
 }
 
-std::uint64_t HashText(std::string_view text) { return std::hash<std::string_view>{}(text); }
-
-std::uint64_t VertexKey(std::size_t nPt, const PtT& pt) {
-  return Mix(Mix(static_cast<std::uint64_t>(nPt), HashText(pt.strC1)), HashText(pt.strC2));
+std::uint64_t Finish(std::uint64_t h) {
+  h ^= h >> 32;
+  h *= 0xd6e8feb86659fd93ULL;
+  return h ^ (h >> 32);
 }
 
-std::uint64_t AttrKey(std::size_t nPt, std::string_view attr) {
-  return Mix(Mix(static_cast<std::uint64_t>(nPt) ^ 0x5bd1e995ULL, HashText(attr)), 0x27d4eb2fULL);
+// ---- Open-addressing tables of entry indexes ----------------------------------------------------
+// A slot holds the upper 32 bits of the entry's hash (its tag) and the entry index + 1;
+// 0 marks a free slot. The tag chooses the home slot and rules out most other entries
+// before their texts are compared.
+
+std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+void Place(std::vector<std::uint64_t>& slots, std::uint32_t tag, std::uint32_t index) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t slot = tag & mask;
+  while (slots[slot] != 0) slot = (slot + 1) & mask;
+  slots[slot] = (std::uint64_t{tag} << 32) | (std::uint64_t{index} + 1);
 }
 
-std::uint64_t PointHash(std::string_view c1, std::string_view c2) {
-  return Mix(HashText(c1), HashText(c2));
+// Adds entry `index`; `count` is the number of entries with it. Keeps the table at most
+// half full.
+void Insert(std::vector<std::uint64_t>& slots, std::uint64_t hash, std::uint32_t index,
+            std::size_t count) {
+  if (count * 2 > slots.size()) {
+    std::vector<std::uint64_t> old;
+    old.swap(slots);
+    slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    for (const std::uint64_t slot : old) {
+      if (slot != 0) {
+        Place(slots, static_cast<std::uint32_t>(slot >> 32), static_cast<std::uint32_t>(slot) - 1);
+      }
+    }
+  }
+  Place(slots, Tag(hash), index);
+}
+
+// The first entry with this hash's tag for which `same(index)` holds, or kNoEntry.
+template <typename Same>
+std::uint32_t Probe(const std::vector<std::uint64_t>& slots, std::uint64_t hash, Same&& same) {
+  if (slots.empty()) return kNoEntry;
+  const std::size_t mask = slots.size() - 1;
+  const std::uint32_t tag = Tag(hash);
+  for (std::size_t slot = tag & mask;; slot = (slot + 1) & mask) {
+    const std::uint64_t value = slots[slot];
+    if (value == 0) return kNoEntry;
+    if (static_cast<std::uint32_t>(value >> 32) == tag) {
+      const auto index = static_cast<std::uint32_t>(value) - 1;
+      if (same(index)) return index;
+    }
+  }
+}
+
+// Appends node (+ 1) `node` to a list given by its first and last node (+ 1).
+void Link(std::uint32_t& head, std::uint32_t& tail, std::vector<std::uint32_t>& next,
+          std::uint32_t node) {
+  if (tail == 0) {
+    head = node;
+  } else {
+    next[tail - 1] = node;
+  }
+  tail = node;
 }
 
 }  // namespace
@@ -63,59 +147,53 @@ std::string_view LastAttribute(std::string_view objeLine) {
 }
 
 // ---- VertexArena ----------------------------------------------------------------------
-// A text is held as its length (7 bits per byte, high bit set on all but the last byte)
-// followed by its bytes; a vertex as keyword, first and second coordinate in a row.
 
-void VertexArena::appendLength(std::size_t length) {
+void VertexArena::clear() noexcept {
+  // The first block stays for the next table; the others go back.
+  if (m_blocks.size() > 1) m_blocks.resize(1);
+  m_current = 0;
+  m_used = 0;
+  m_recordStart = 0;
+}
+
+void VertexArena::startRecord() { m_recordStart = m_used; }
+
+void VertexArena::appendText(std::string_view text) {
+  const std::size_t needed = text.size() + 10;  // the bytes and the longest length
+  if (m_blocks.empty() || m_blocks[m_current].size - m_used < needed) {
+    moveRecordToNewBlock(needed);
+  }
+  char* const base = m_blocks[m_current].bytes.get();
+  char* out = base + m_used;
+  std::size_t length = text.size();
   while (length >= 0x80) {
-    m_bytes.push_back(static_cast<char>(0x80 | (length & 0x7f)));
+    *out++ = static_cast<char>(0x80 | (length & 0x7f));
     length >>= 7;
   }
-  m_bytes.push_back(static_cast<char>(length));
+  *out++ = static_cast<char>(length);
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  m_used = static_cast<std::size_t>(out - base) + text.size();
 }
 
-std::size_t VertexArena::readLength(std::size_t& at) const {
-  std::size_t length = 0;
-  for (int shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(m_bytes[at++]);
-    length |= static_cast<std::size_t>(byte & 0x7f) << shift;
-    if ((byte & 0x80) == 0) return length;
+// The current record does not fit into the rest of its block: it moves to a new block,
+// large enough for it and the next text.
+void VertexArena::moveRecordToNewBlock(std::size_t needed) {
+  const std::size_t recordBytes = m_used - m_recordStart;
+  const std::size_t size = std::max(kBlockSize, 2 * (recordBytes + needed));
+  Block block{std::unique_ptr<char[]>(new char[size]), size};
+  if (recordBytes > 0) {
+    std::memcpy(block.bytes.get(), m_blocks[m_current].bytes.get() + m_recordStart, recordBytes);
   }
+  m_blocks.push_back(std::move(block));
+  m_current = m_blocks.size() - 1;
+  m_recordStart = 0;
+  m_used = recordBytes;
 }
 
-std::size_t VertexArena::addText(std::string_view text) {
-  const std::size_t at = m_bytes.size();
-  appendLength(text.size());
-  m_bytes.append(text);
-  return at;
-}
-
-std::string_view VertexArena::text(std::size_t at) const {
-  const std::size_t length = readLength(at);
-  return std::string_view(m_bytes).substr(at, length);
-}
-
-std::size_t VertexArena::addVertex(const PtT& pt) {
-  const std::size_t at = addText(pt.strKeyword);
-  addText(pt.strC1);
-  addText(pt.strC2);
-  m_vertices.push_back(at);
-  return m_vertices.size() - 1;
-}
-
-PtT VertexArena::vertex(std::size_t index) const {
-  std::size_t at = static_cast<std::size_t>(m_vertices[index]);
-  const std::string_view bytes(m_bytes);
-  PtT pt;
-  std::size_t length = readLength(at);
-  pt.strKeyword = bytes.substr(at, length);
-  at += length;
-  length = readLength(at);
-  pt.strC1 = bytes.substr(at, length);
-  at += length;
-  length = readLength(at);
-  pt.strC2 = bytes.substr(at, length);
-  return pt;
+std::size_t VertexArena::bytesHeld() const noexcept {
+  std::size_t bytes = m_blocks.capacity() * sizeof(Block);
+  for (const Block& block : m_blocks) bytes += block.size;
+  return bytes;
 }
 
 // ---- BoundaryLineStore ----------------------------------------------------------------
@@ -126,37 +204,26 @@ void BoundaryLineStore::Clear() {
   m_nRefLines = 0;
   m_aEndPoints.clear();
   m_nEndPoints = 0;
-  std::fill(m_endPointSlots.begin(), m_endPointSlots.end(), 0U);
-  m_byFirst.clear();
-  m_byLast.clear();
-  m_closedByAttr.clear();
-  m_mutArena.clear();
+  // The hash tables go back: refilling a large one for every small table costs more than
+  // growing it again.
+  std::vector<std::uint64_t>().swap(m_endPointSlots);
+  std::vector<std::uint64_t>().swap(m_closedSlots);
+  m_endLinks.clear();
+  m_closedGroups.clear();
+  m_closedLinks.clear();
+  m_mutBytes.clear();
+  m_mutOffsets.clear();
+  m_mutPts.clear();
+  m_mutLastAttr = {};
   m_mutLine = PolylineT{};
 }
 
-void BoundaryLineStore::ReadVertices(platform::LineReader& reader, std::string_view& line,
-                                     VertexArena& arena, PolylineT& target) {
-  target.firstPt = arena.vertexCount();
-  target.nPt = 0;
-  while (reader.readLine(line) && !IsElin(line)) {
-    arena.addVertex(SplitVertexLine(line));
-    ++target.nPt;
-  }
-  target.bClosed = target.nPt > 0 && Coincide(arena.vertex(target.firstPt),
-                                              arena.vertex(target.firstPt + target.nPt - 1));
+std::uint64_t BoundaryLineStore::PointHash(std::string_view c1, std::string_view c2) noexcept {
+  return Finish(HashText(HashText(0x243f6a8885a308d3ULL, c1), c2));
 }
 
-void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original,
-                                             std::string_view& line) {
-  PolylineT polyline;
-  polyline.lastAttrAt = m_refArena.addText(LastAttribute(TrimRight(line)));
-  ReadVertices(original, line, m_refArena, polyline);
-  if (polyline.nPt > 0) {
-    RecordEndPoint(polyline.firstPt);
-    RecordEndPoint(polyline.firstPt + polyline.nPt - 1);
-  }
-  m_aRefLines.push_back(polyline);
-  ++m_nRefLines;
+std::uint64_t BoundaryLineStore::GroupHash(std::size_t nPt, std::string_view attr) noexcept {
+  return Finish(HashText(Fold(0x13198a2e03707344ULL, nPt), attr));
 }
 
 void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original, std::string& line) {
@@ -171,111 +238,209 @@ void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::
   line.assign(view);
 }
 
-void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::string_view& line) {
-  m_mutArena.clear();
-  m_mutLine = PolylineT{};
-  m_mutLine.lastAttrAt = m_mutArena.addText(LastAttribute(line));
-  ReadVertices(backup, line, m_mutArena, m_mutLine);
-  if (m_mutLine.nPt == 0) throw InputFormatError("a boundary line has no vertex line");
-}
-
-// The end point store is a list in the order first met plus an open-addressing hash table
-// of list positions, so that each vertex costs one lookup instead of a scan of the list.
-void BoundaryLineStore::GrowEndPointTable() {
-  const std::size_t size = m_endPointSlots.empty() ? 1024 : m_endPointSlots.size() * 2;
-  m_endPointSlots.assign(size, 0U);
-  const std::size_t mask = size - 1;
-  for (std::size_t i = 0; i < m_nEndPoints; ++i) {
-    const PtT pt = endPoint(i);
-    std::size_t slot = PointHash(pt.strC1, pt.strC2) & mask;
-    while (m_endPointSlots[slot] != 0) slot = (slot + 1) & mask;
-    m_endPointSlots[slot] = static_cast<std::uint32_t>(i + 1);
+void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original,
+                                             std::string_view& line) {
+  if (m_nRefLines >= kMaxRefLines) throw InputFormatError("too many boundary lines in one table");
+  m_refArena.startRecord();
+  m_refArena.appendText(LastAttribute(TrimRight(line)));
+  const std::size_t firstAt = m_refArena.recordSize();
+  std::size_t lastAt = firstAt;
+  std::size_t nPt = 0;
+  while (original.readLine(line) && !IsElin(line)) {
+    const PtT pt = SplitVertexLine(line);
+    lastAt = m_refArena.recordSize();
+    m_refArena.appendText(pt.strKeyword);
+    m_refArena.appendText(pt.strC1);
+    m_refArena.appendText(pt.strC2);
+    ++nPt;
   }
-}
-
-bool BoundaryLineStore::HasEndPoint(std::string_view c1, std::string_view c2) const {
-  if (m_nEndPoints == 0) return false;
-  const std::size_t mask = m_endPointSlots.size() - 1;
-  for (std::size_t slot = PointHash(c1, c2) & mask; m_endPointSlots[slot] != 0;
-       slot = (slot + 1) & mask) {
-    const PtT pt = endPoint(m_endPointSlots[slot] - 1);
-    if (pt.strC1 == c1 && pt.strC2 == c2) return true;
+  if (nPt > std::numeric_limits<std::uint32_t>::max()) {
+    throw InputFormatError("a boundary line has too many vertices");
   }
-  return false;
-}
 
-void BoundaryLineStore::RecordEndPoint(std::size_t vertexIndex) {
-  const PtT pt = m_refArena.vertex(vertexIndex);
-  if (HasEndPoint(pt.strC1, pt.strC2)) return;
-  if (m_nEndPoints + 1 >= std::numeric_limits<std::uint32_t>::max()) {
-    throw InputFormatError("too many end points in one table");
-  }
-  m_aEndPoints.push_back(vertexIndex);
-  ++m_nEndPoints;
-  if (m_nEndPoints * 2 > m_endPointSlots.size()) {
-    GrowEndPointTable();  // places every entry, the new one included
+  PolylineT polyline;
+  polyline.at = m_refArena.recordAddress();
+  polyline.nPt = static_cast<std::uint32_t>(nPt);
+  const auto index = static_cast<std::uint32_t>(m_nRefLines);
+  m_endLinks.push_back(0);
+  m_endLinks.push_back(0);
+  m_closedLinks.push_back(0);
+  if (nPt == 0) {  // not closed, no end point
+    m_aRefLines.push_back(polyline);
+    ++m_nRefLines;
     return;
   }
-  const std::size_t mask = m_endPointSlots.size() - 1;
-  std::size_t slot = PointHash(pt.strC1, pt.strC2) & mask;
-  while (m_endPointSlots[slot] != 0) slot = (slot + 1) & mask;
-  m_endPointSlots[slot] = static_cast<std::uint32_t>(m_nEndPoints);
+  const char* cursor = m_refArena.bytes(polyline.at + firstAt);
+  const PtT first = VertexArena::readVertex(cursor);
+  cursor = m_refArena.bytes(polyline.at + lastAt);
+  const PtT last = VertexArena::readVertex(cursor);
+  polyline.bClosed = Coincide(first, last);
+  m_aRefLines.push_back(polyline);
+  ++m_nRefLines;
+
+  // The first vertex, then the last one; a closed line's last vertex is its first.
+  RecordEndPoint(polyline.at + firstAt, first, 2 * index + 1);
+  if (polyline.bClosed) {
+    RecordClosedLine(index, refLastAttr(polyline));
+  } else {
+    RecordEndPoint(polyline.at + lastAt, last, 2 * index + 2);
+  }
 }
 
-void BoundaryLineStore::BuildIndex() {
-  if (m_nRefLines > std::numeric_limits<std::uint32_t>::max()) {
-    throw InputFormatError("too many boundary lines in one table");
+void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::string_view& line) {
+  m_mutBytes.clear();
+  m_mutOffsets.clear();
+  m_mutPts.clear();
+  m_mutBytes.append(LastAttribute(line));
+  const std::size_t attrLength = m_mutBytes.size();
+  while (backup.readLine(line) && !IsElin(line)) {
+    const PtT pt = SplitVertexLine(line);
+    for (const std::string_view text : {pt.strKeyword, pt.strC1, pt.strC2}) {
+      m_mutOffsets.push_back(m_mutBytes.size());
+      m_mutBytes.append(text);
+    }
   }
-  m_byFirst.clear();
-  m_byLast.clear();
-  m_closedByAttr.clear();
-  m_byFirst.reserve(m_nRefLines);
-  m_byLast.reserve(m_nRefLines);
-  for (std::size_t i = 0; i < m_nRefLines; ++i) {
-    const PolylineT& line = m_aRefLines[i];
-    if (line.nPt == 0) continue;  // can never match: a mutation line has vertices
-    const auto index = static_cast<std::uint32_t>(i);
-    m_byFirst.push_back({VertexKey(line.nPt, refVertex(line, 0)), index});
-    m_byLast.push_back({VertexKey(line.nPt, refVertex(line, line.nPt - 1)), index});
-    if (line.bClosed) m_closedByAttr.push_back({AttrKey(line.nPt, refLastAttr(line)), index});
+  m_mutOffsets.push_back(m_mutBytes.size());
+
+  // The texts are all in place: now the views.
+  const std::string_view bytes(m_mutBytes);
+  m_mutLastAttr = bytes.substr(0, attrLength);
+  const std::size_t nPt = m_mutOffsets.size() / 3;
+  auto text = [&](std::size_t i) {
+    return bytes.substr(m_mutOffsets[i], m_mutOffsets[i + 1] - m_mutOffsets[i]);
+  };
+  for (std::size_t k = 0; k < nPt; ++k) {
+    m_mutPts.push_back({text(3 * k), text(3 * k + 1), text(3 * k + 2)});
   }
-  std::sort(m_byFirst.begin(), m_byFirst.end());
-  std::sort(m_byLast.begin(), m_byLast.end());
-  std::sort(m_closedByAttr.begin(), m_closedByAttr.end());
+  if (nPt > std::numeric_limits<std::uint32_t>::max()) {
+    throw InputFormatError("a boundary line has too many vertices");
+  }
+  m_mutLine = PolylineT{};
+  m_mutLine.nPt = static_cast<std::uint32_t>(nPt);
+  m_mutLine.bClosed = nPt > 0 && Coincide(m_mutPts.front(), m_mutPts.back());
+  if (nPt == 0) throw InputFormatError("a boundary line has no vertex line");
 }
 
-void BoundaryLineStore::Lookup(const std::vector<IndexEntry>& index, std::uint64_t key,
-                               std::vector<std::uint32_t>& out) {
-  auto it = std::lower_bound(index.begin(), index.end(), IndexEntry{key, 0});
-  for (; it != index.end() && it->key == key; ++it) out.push_back(it->line);
+PtT BoundaryLineStore::refVertex(const PolylineT& line, std::size_t k) const {
+  const char* cursor = m_refArena.bytes(line.at);
+  VertexArena::readText(cursor);  // the last attribute
+  for (std::size_t skip = 0; skip < 3 * k; ++skip) VertexArena::readText(cursor);
+  return VertexArena::readVertex(cursor);
+}
+
+void BoundaryLineStore::refVertices(const PolylineT& line, std::vector<PtT>& out) const {
+  out.clear();
+  const char* cursor = m_refArena.bytes(line.at);
+  VertexArena::readText(cursor);  // the last attribute
+  for (std::size_t k = 0; k < line.nPt; ++k) out.push_back(VertexArena::readVertex(cursor));
+}
+
+PtT BoundaryLineStore::endPoint(std::size_t i) const {
+  const char* cursor = m_refArena.bytes(m_aEndPoints[i].vertexAt);
+  PtT pt = VertexArena::readVertex(cursor);
+  pt.strKeyword = {};
+  return pt;
+}
+
+std::uint32_t BoundaryLineStore::FindEndPoint(std::string_view c1, std::string_view c2,
+                                              std::uint64_t hash) const noexcept {
+  return Probe(m_endPointSlots, hash, [&](std::uint32_t index) {
+    const char* cursor = m_refArena.bytes(m_aEndPoints[index].vertexAt);
+    VertexArena::readText(cursor);  // the keyword
+    return VertexArena::readText(cursor) == c1 && VertexArena::readText(cursor) == c2;
+  });
+}
+
+std::uint32_t BoundaryLineStore::FindClosedGroup(std::uint32_t nPt, std::string_view attr,
+                                                 std::uint64_t hash) const noexcept {
+  return Probe(m_closedSlots, hash, [&](std::uint32_t index) {
+    const PolylineT& member = m_aRefLines[m_closedGroups[index].head - 1];
+    return member.nPt == nPt && refLastAttr(member) == attr;
+  });
+}
+
+// Adds the vertex to the end point store unless an entry has its coordinates, and lists
+// the line's node at that entry.
+void BoundaryLineStore::RecordEndPoint(VertexArena::Address vertexAt, const PtT& vertex,
+                                       std::uint32_t node) {
+  const std::uint64_t hash = PointHash(vertex.strC1, vertex.strC2);
+  std::uint32_t entry = FindEndPoint(vertex.strC1, vertex.strC2, hash);
+  if (entry == kNoEntry) {
+    entry = static_cast<std::uint32_t>(m_nEndPoints);
+    m_aEndPoints.push_back({vertexAt, 0, 0});
+    ++m_nEndPoints;
+    Insert(m_endPointSlots, hash, entry, m_nEndPoints);
+  }
+  EndPoint& endPoint = m_aEndPoints[entry];
+  Link(endPoint.head, endPoint.tail, m_endLinks, node);
+}
+
+void BoundaryLineStore::RecordClosedLine(std::uint32_t line, std::string_view attr) {
+  const std::uint32_t nPt = m_aRefLines[line].nPt;
+  const std::uint64_t hash = GroupHash(nPt, attr);
+  std::uint32_t group = FindClosedGroup(nPt, attr, hash);
+  if (group == kNoEntry) {
+    group = static_cast<std::uint32_t>(m_closedGroups.size());
+    m_closedGroups.push_back({0, 0});
+    Insert(m_closedSlots, hash, group, m_closedGroups.size());
+  }
+  ClosedGroup& members = m_closedGroups[group];
+  Link(members.head, members.tail, m_closedLinks, line + 1);
+}
+
+void BoundaryLineStore::AddCandidates(std::uint32_t firstNode, std::uint32_t nPt,
+                                      std::vector<std::uint32_t>& out) const {
+  for (std::uint32_t node = firstNode; node != 0; node = m_endLinks[node - 1]) {
+    const std::uint32_t line = (node - 1) / 2;
+    if (m_aRefLines[line].nPt == nPt) out.push_back(line);
+  }
 }
 
 void BoundaryLineStore::CandidatesForMutLine(std::vector<std::uint32_t>& out) const {
   out.clear();
-  const std::size_t n = m_mutLine.nPt;
+  const std::uint32_t n = m_mutLine.nPt;
   if (n == 0 || m_nRefLines == 0) return;
-  const PtT first = mutVertex(0);
-  const PtT last = mutVertex(n - 1);
-  const std::uint64_t firstKey = VertexKey(n, first);
-  const std::uint64_t lastKey = VertexKey(n, last);
-  Lookup(m_byFirst, firstKey, out);
-  Lookup(m_byLast, lastKey, out);
-  if (lastKey != firstKey) {
-    Lookup(m_byFirst, lastKey, out);
-    Lookup(m_byLast, firstKey, out);
+  int lists = 0;  // lists are each in file order; several of them need merging
+  const PtT& first = m_mutPts.front();
+  const std::uint32_t atFirst =
+      FindEndPoint(first.strC1, first.strC2, PointHash(first.strC1, first.strC2));
+  if (atFirst != kNoEntry) {
+    AddCandidates(m_aEndPoints[atFirst].head, n, out);
+    ++lists;
   }
-  if (m_mutLine.bClosed) Lookup(m_closedByAttr, AttrKey(n, mutLastAttr()), out);
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  if (m_mutLine.bClosed) {
+    // A closed line ends at its first vertex; closed reference lines with the same last
+    // attribute may match it by the ring test.
+    const std::uint32_t group = FindClosedGroup(n, m_mutLastAttr, GroupHash(n, m_mutLastAttr));
+    if (group != kNoEntry) {
+      for (std::uint32_t node = m_closedGroups[group].head; node != 0;
+           node = m_closedLinks[node - 1]) {
+        out.push_back(node - 1);
+      }
+      ++lists;
+    }
+  } else {
+    const PtT& last = m_mutPts.back();
+    const std::uint32_t atLast =
+        FindEndPoint(last.strC1, last.strC2, PointHash(last.strC1, last.strC2));
+    if (atLast != kNoEntry) {
+      AddCandidates(m_aEndPoints[atLast].head, n, out);
+      ++lists;
+    }
+  }
+  if (lists > 1) {
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
 }
 
 std::size_t BoundaryLineStore::bytesHeld() const noexcept {
-  return m_refArena.bytesHeld() + m_mutArena.bytesHeld() +
-         m_aRefLines.capacity() * sizeof(PolylineT) +
-         m_aEndPoints.capacity() * sizeof(std::size_t) +
-         m_endPointSlots.capacity() * sizeof(std::uint32_t) +
-         (m_byFirst.capacity() + m_byLast.capacity() + m_closedByAttr.capacity()) *
-             sizeof(IndexEntry);
+  return m_refArena.bytesHeld() + m_aRefLines.capacity() * sizeof(PolylineT) +
+         m_aEndPoints.capacity() * sizeof(EndPoint) +
+         (m_endPointSlots.capacity() + m_closedSlots.capacity()) * sizeof(std::uint64_t) +
+         (m_endLinks.capacity() + m_closedLinks.capacity()) * sizeof(std::uint32_t) +
+         m_closedGroups.capacity() * sizeof(ClosedGroup) + m_mutBytes.capacity() +
+         m_mutOffsets.capacity() * sizeof(std::size_t) + m_mutPts.capacity() * sizeof(PtT);
 }
 
 }  // namespace orvanto::geometry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,12 +19,11 @@ struct PtT {
   std::string_view strC2;
 };
 
-// One boundary line. Its vertices and its last attribute are held by the owning store.
+// One boundary line. Its last attribute and its vertices are held by the owning store.
 struct PolylineT {
-  std::size_t firstPt = 0;     // index of vertex 0 in the store's vertex table
-  std::size_t nPt = 0;         // number of vertex lines read
-  std::size_t lastAttrAt = 0;  // where the last attribute is held in the store
-  bool bClosed = false;        // first and last vertex have equal coordinates
+  std::uint64_t at = 0;   // where the store holds the line's texts
+  std::uint32_t nPt = 0;  // number of vertex lines read
+  bool bClosed = false;   // first and last vertex have equal coordinates
 };
 
 // Splits a vertex line into keyword and two coordinates: the keyword ends at the first
@@ -42,38 +42,81 @@ inline bool Coincide(const PtT& a, const PtT& b) {
   return a.strC1 == b.strC1 && a.strC2 == b.strC2;
 }
 
-// Compact storage of vertices and attributes: each text is kept once in one growing byte
-// buffer, each vertex as one offset into it. Storage is reused when cleared.
+// Compact storage of the reference lines. Each line is one record of texts: its last
+// attribute, then keyword, first and second coordinate of every vertex; each text is its
+// length (7 bits a byte, high bit set on all but the last byte) followed by its bytes.
+// Records lie in large blocks that never move, so an address stays valid until clear().
 class VertexArena {
  public:
-  void clear() noexcept {
-    m_bytes.clear();
-    m_vertices.clear();
+  using Address = std::uint64_t;
+
+  void clear() noexcept;
+
+  // Starts a new record; the texts appended afterwards belong to it.
+  void startRecord();
+  void appendText(std::string_view text);
+  // Bytes of the current record so far: the offset of the next text in it.
+  std::size_t recordSize() const noexcept { return m_used - m_recordStart; }
+  // Address of the current record. Appending may move a record that outgrows its block,
+  // so take the address once the record is complete.
+  Address recordAddress() const noexcept {
+    return (static_cast<Address>(m_current) << kOffsetBits) | m_recordStart;
   }
-  std::size_t addVertex(const PtT& pt);  // returns the vertex index
-  PtT vertex(std::size_t index) const;
-  std::size_t vertexCount() const noexcept { return m_vertices.size(); }
-  std::size_t addText(std::string_view text);  // returns where it is held
-  std::string_view text(std::size_t at) const;
-  std::size_t bytesHeld() const noexcept {
-    return m_bytes.capacity() + m_vertices.capacity() * sizeof(std::uint64_t);
+
+  // Reading: the bytes at an address (a record, or a text inside one), and the text at
+  // `cursor`, which then moves past it.
+  const char* bytes(Address address) const noexcept {
+    return m_blocks[address >> kOffsetBits].bytes.get() + (address & kOffsetMask);
   }
+  static std::string_view readText(const char*& cursor) noexcept {
+    std::size_t length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*cursor++);
+      length |= static_cast<std::size_t>(byte & 0x7f) << shift;
+      if ((byte & 0x80) == 0) break;
+    }
+    const std::string_view text(cursor, length);
+    cursor += length;
+    return text;
+  }
+  static PtT readVertex(const char*& cursor) noexcept {
+    PtT pt;
+    pt.strKeyword = readText(cursor);
+    pt.strC1 = readText(cursor);
+    pt.strC2 = readText(cursor);
+    return pt;
+  }
+
+  std::size_t bytesHeld() const noexcept;
 
  private:
-  void appendLength(std::size_t length);
-  std::size_t readLength(std::size_t& at) const;
+  static constexpr unsigned kOffsetBits = 40;
+  static constexpr Address kOffsetMask = (Address{1} << kOffsetBits) - 1;
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
-  std::string m_bytes;
-  std::vector<std::uint64_t> m_vertices;
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+  };
+
+  void moveRecordToNewBlock(std::size_t needed);
+
+  std::vector<Block> m_blocks;
+  std::size_t m_current = 0;      // the block being filled
+  std::size_t m_used = 0;         // bytes used in it
+  std::size_t m_recordStart = 0;  // where the current record starts in it
 };
 
 // The boundary lines of one area-geometry table of the original file (the reference lines),
 // the distinct end points of those lines, and the current boundary line of the mutation.
-// Beside the lists sit indexes that find, for a mutation line, the reference lines that can
-// match it without scanning the whole table.
+//
+// The end points sit in a hash table. Each end point also heads the list of the reference
+// lines that start or end there, in file order; closed reference lines are listed once more
+// by vertex count and last attribute. These lists give, for a mutation line, the reference
+// lines that can match it without scanning the whole table.
 class BoundaryLineStore {
  public:
-  // Empties everything for a new table; storage is kept for reuse.
+  // Empties everything for a new table; most storage is kept for reuse.
   void Clear();
 
   // `original` stands just after an OBJE line, `line` holds that line. Reads the vertex
@@ -88,28 +131,28 @@ class BoundaryLineStore {
   void ReadMutationPolyline(platform::LineReader& backup, std::string_view& line);
   void ReadMutationPolyline(platform::LineReader& backup, std::string& line);
 
-  // Builds the lookup indexes once all reference lines of the table are read.
-  void BuildIndex();
-
-  // Reference lines.
+  // Reference lines. refVertex walks the line's texts up to vertex k; refVertices gives all
+  // vertices of a line at once.
   std::size_t refLineCount() const noexcept { return m_nRefLines; }
   const PolylineT& refLine(std::size_t i) const { return m_aRefLines[i]; }
-  PtT refVertex(const PolylineT& line, std::size_t k) const {
-    return m_refArena.vertex(line.firstPt + k);
-  }
+  PtT refVertex(const PolylineT& line, std::size_t k) const;
+  void refVertices(const PolylineT& line, std::vector<PtT>& out) const;
   std::string_view refLastAttr(const PolylineT& line) const {
-    return m_refArena.text(line.lastAttrAt);
+    const char* cursor = m_refArena.bytes(line.at);
+    return VertexArena::readText(cursor);
   }
 
   // The current line of the mutation.
   const PolylineT& mutLine() const noexcept { return m_mutLine; }
-  PtT mutVertex(std::size_t k) const { return m_mutArena.vertex(m_mutLine.firstPt + k); }
-  std::string_view mutLastAttr() const { return m_mutArena.text(m_mutLine.lastAttrAt); }
+  PtT mutVertex(std::size_t k) const { return m_mutPts[k]; }
+  std::string_view mutLastAttr() const { return m_mutLastAttr; }
 
-  // End point store.
+  // End point store, in the order first met (keywords empty).
   std::size_t endPointCount() const noexcept { return m_nEndPoints; }
-  PtT endPoint(std::size_t i) const { return m_refArena.vertex(m_aEndPoints[i]); }
-  bool HasEndPoint(std::string_view c1, std::string_view c2) const;
+  PtT endPoint(std::size_t i) const;
+  bool HasEndPoint(std::string_view c1, std::string_view c2) const {
+    return FindEndPoint(c1, c2, PointHash(c1, c2)) != kNone;
+  }
 
   // Appends to `out`, in ascending order and without repeats, the indexes of the reference
   // lines that can match the current line: those with as many vertices whose first or last
@@ -121,33 +164,52 @@ class BoundaryLineStore {
   std::size_t bytesHeld() const noexcept;
 
  private:
-  struct IndexEntry {
-    std::uint64_t key;
-    std::uint32_t line;
-    bool operator<(const IndexEntry& other) const noexcept {
-      return key != other.key ? key < other.key : line < other.line;
-    }
+  static constexpr std::uint32_t kNone = 0xffffffffU;
+
+  // An entry of the end point store: where its vertex is held, and the list of the
+  // reference lines that start or end there (nodes 2 x line + 0 for a line's start,
+  // 2 x line + 1 for its end; 1 is added so that 0 means none).
+  struct EndPoint {
+    VertexArena::Address vertexAt;
+    std::uint32_t head;
+    std::uint32_t tail;
+  };
+  // The closed reference lines of one vertex count and last attribute (lines + 1).
+  struct ClosedGroup {
+    std::uint32_t head;
+    std::uint32_t tail;
   };
 
-  void ReadVertices(platform::LineReader& reader, std::string_view& line, VertexArena& arena,
-                    PolylineT& target);
-  void RecordEndPoint(std::size_t vertexIndex);
-  void GrowEndPointTable();
-  static void Lookup(const std::vector<IndexEntry>& index, std::uint64_t key,
-                     std::vector<std::uint32_t>& out);
+  static std::uint64_t PointHash(std::string_view c1, std::string_view c2) noexcept;
+  static std::uint64_t GroupHash(std::size_t nPt, std::string_view attr) noexcept;
+  std::uint32_t FindEndPoint(std::string_view c1, std::string_view c2,
+                             std::uint64_t hash) const noexcept;
+  std::uint32_t FindClosedGroup(std::uint32_t nPt, std::string_view attr,
+                                std::uint64_t hash) const noexcept;
+  void RecordEndPoint(VertexArena::Address vertexAt, const PtT& vertex, std::uint32_t node);
+  void RecordClosedLine(std::uint32_t line, std::string_view attr);
+  void AddCandidates(std::uint32_t firstNode, std::uint32_t nPt,
+                     std::vector<std::uint32_t>& out) const;
 
   VertexArena m_refArena;
   std::vector<PolylineT> m_aRefLines;
   std::size_t m_nRefLines = 0;
-  std::vector<std::size_t> m_aEndPoints;  // vertex indexes, in the order first met
+  std::vector<EndPoint> m_aEndPoints;  // in the order first met
   std::size_t m_nEndPoints = 0;
-  std::vector<std::uint32_t> m_endPointSlots;  // open addressing: end point index + 1, 0 free
 
-  std::vector<IndexEntry> m_byFirst;       // (vertex count, first vertex)
-  std::vector<IndexEntry> m_byLast;        // (vertex count, last vertex)
-  std::vector<IndexEntry> m_closedByAttr;  // closed lines: (vertex count, last attribute)
+  // Open-addressing hash tables: per slot the upper 32 bits of the hash and the entry
+  // index + 1 (0: free). The hash bits also choose the slot, so growing needs no texts.
+  std::vector<std::uint64_t> m_endPointSlots;
+  std::vector<std::uint32_t> m_endLinks;  // per node: the next node + 1 at its end point
+  std::vector<ClosedGroup> m_closedGroups;
+  std::vector<std::uint64_t> m_closedSlots;
+  std::vector<std::uint32_t> m_closedLinks;  // per line: the next line + 1 of its group
 
-  VertexArena m_mutArena;
+  // The current line of the mutation: its texts, and views of them.
+  std::string m_mutBytes;
+  std::vector<std::size_t> m_mutOffsets;  // where each text starts in m_mutBytes, then its end
+  std::vector<PtT> m_mutPts;
+  std::string_view m_mutLastAttr;
   PolylineT m_mutLine;
 };
 

@@ -23,8 +23,7 @@ void AreaReconciler::LoadReferenceLines(const std::string& line, platform::LineR
   const std::int64_t searchStart = original.tell();
   if (const auto missing = m_notFoundFrom.find(line);
       missing != m_notFoundFrom.end() && missing->second <= searchStart) {
-    m_store.BuildIndex();  // searched in vain from an earlier position already
-    return;
+    return;  // searched in vain from an earlier position already
   }
   std::string_view o;
   bool found = false;
@@ -37,23 +36,22 @@ void AreaReconciler::LoadReferenceLines(const std::string& line, platform::LineR
   if (!found) {
     original.seek(searchStart);
     m_notFoundFrom[line] = searchStart;
-    m_store.BuildIndex();
     return;
   }
   while (o != "ETAB") {
     if (!original.readLine(o)) break;
     if (StartsWith(o, "OBJE")) m_store.ReadOriginalPolyline(original, o);
   }
-  m_store.BuildIndex();
 }
 
-MatchResult AreaReconciler::MatchAgainst(std::size_t refIndex) const {
+MatchResult AreaReconciler::MatchAgainst(std::size_t refIndex) {
   MatchResult result;
   const PolylineT& r = m_store.refLine(refIndex);
   const std::size_t n = m_store.mutLine().nPt;
   if (r.nPt != n) return result;
   const std::size_t last = n - 1;
-  auto R = [&](std::size_t k) { return m_store.refVertex(r, k); };
+  m_store.refVertices(r, m_refPts);
+  auto R = [&](std::size_t k) -> const PtT& { return m_refPts[k]; };
   auto C = [&](std::size_t k) { return m_store.mutVertex(k); };
   bool& found = result.found;
 
@@ -138,11 +136,11 @@ void AreaReconciler::ReconcileAreaTable(const std::string& line, platform::LineR
 
     // Copy the vertex lines and the line after them as read, from the remembered position.
     backup.seek(afterObje);
-    const PolylineT* take = match.take ? &m_store.refLine(match.takeIndex) : nullptr;
+    if (match.take) m_store.refVertices(m_store.refLine(match.takeIndex), m_refPts);
     for (std::size_t e = 0; e <= n; ++e) {
       backup.readLine(current);
-      if (take != nullptr && e < n) {
-        const PtT pt = m_store.refVertex(*take, e);
+      if (match.take && e < n) {
+        const PtT& pt = m_refPts[e];
         output.write(pt.strKeyword);
         output.write(" ");
         output.write(pt.strC1);

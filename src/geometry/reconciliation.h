@@ -45,10 +45,11 @@ class AreaReconciler {
   BoundaryLineWriter m_writer;
 
  private:
-  MatchResult MatchAgainst(std::size_t refIndex) const;
+  MatchResult MatchAgainst(std::size_t refIndex);
   void LoadReferenceLines(const std::string& line, platform::LineReader& original);
 
   std::vector<std::uint32_t> m_candidates;
+  std::vector<PtT> m_refPts;  // the vertices of the reference line being compared or taken
   // Table lines that a search of the original did not find, with the position the search
   // started at. The original is only read forward, so a later search from that position
   // on cannot find them either: a mutation repeating a missing table thousands of times
