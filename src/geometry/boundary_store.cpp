@@ -51,6 +51,15 @@ std::uint64_t HashText(std::uint64_t h, std::string_view text) {
   return h;
 }
 
+// Asks for the cache line at `address` ahead of its use.
+void Prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 std::uint64_t Finish(std::uint64_t h) {
   h ^= h >> 32;
   h *= 0xd6e8feb86659fd93ULL;
@@ -214,6 +223,7 @@ void BoundaryLineStore::Clear() {
   m_mutBytes.clear();
   m_mutOffsets.clear();
   m_mutPts.clear();
+  m_mutHashes.clear();
   m_mutLastAttr = {};
   m_mutLine = PolylineT{};
 }
@@ -315,6 +325,15 @@ void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::
   if (nPt > std::numeric_limits<std::uint32_t>::max()) {
     throw InputFormatError("a boundary line has too many vertices");
   }
+  // Every vertex is looked up in the end point table: the first and the last for the
+  // candidates, the inner ones for splitting. Their slots are fetched now, together.
+  m_mutHashes.clear();
+  for (const PtT& pt : m_mutPts) {
+    m_mutHashes.push_back(PointHash(pt.strC1, pt.strC2));
+    if (!m_endPointSlots.empty()) {
+      Prefetch(&m_endPointSlots[Tag(m_mutHashes.back()) & (m_endPointSlots.size() - 1)]);
+    }
+  }
   m_mutLine = PolylineT{};
   m_mutLine.nPt = static_cast<std::uint32_t>(nPt);
   m_mutLine.bClosed = nPt > 0 && Coincide(m_mutPts.front(), m_mutPts.back());
@@ -402,8 +421,7 @@ void BoundaryLineStore::CandidatesForMutLine(std::vector<std::uint32_t>& out) co
   if (n == 0 || m_nRefLines == 0) return;
   int lists = 0;  // lists are each in file order; several of them need merging
   const PtT& first = m_mutPts.front();
-  const std::uint32_t atFirst =
-      FindEndPoint(first.strC1, first.strC2, PointHash(first.strC1, first.strC2));
+  const std::uint32_t atFirst = FindEndPoint(first.strC1, first.strC2, m_mutHashes.front());
   if (atFirst != kNoEntry) {
     AddCandidates(m_aEndPoints[atFirst].head, n, out);
     ++lists;
@@ -421,8 +439,7 @@ void BoundaryLineStore::CandidatesForMutLine(std::vector<std::uint32_t>& out) co
     }
   } else {
     const PtT& last = m_mutPts.back();
-    const std::uint32_t atLast =
-        FindEndPoint(last.strC1, last.strC2, PointHash(last.strC1, last.strC2));
+    const std::uint32_t atLast = FindEndPoint(last.strC1, last.strC2, m_mutHashes.back());
     if (atLast != kNoEntry) {
       AddCandidates(m_aEndPoints[atLast].head, n, out);
       ++lists;
@@ -440,7 +457,8 @@ std::size_t BoundaryLineStore::bytesHeld() const noexcept {
          (m_endPointSlots.capacity() + m_closedSlots.capacity()) * sizeof(std::uint64_t) +
          (m_endLinks.capacity() + m_closedLinks.capacity()) * sizeof(std::uint32_t) +
          m_closedGroups.capacity() * sizeof(ClosedGroup) + m_mutBytes.capacity() +
-         m_mutOffsets.capacity() * sizeof(std::size_t) + m_mutPts.capacity() * sizeof(PtT);
+         m_mutOffsets.capacity() * sizeof(std::size_t) + m_mutPts.capacity() * sizeof(PtT) +
+         m_mutHashes.capacity() * sizeof(std::uint64_t);
 }
 
 }  // namespace orvanto::geometry

@@ -153,6 +153,11 @@ class BoundaryLineStore {
   bool HasEndPoint(std::string_view c1, std::string_view c2) const {
     return FindEndPoint(c1, c2, PointHash(c1, c2)) != kNone;
   }
+  // Whether vertex k of the current line is an end point (its hash is taken, and its slot
+  // of the end point table fetched, when the line is read).
+  bool MutVertexIsEndPoint(std::size_t k) const {
+    return FindEndPoint(m_mutPts[k].strC1, m_mutPts[k].strC2, m_mutHashes[k]) != kNone;
+  }
 
   // Appends to `out`, in ascending order and without repeats, the indexes of the reference
   // lines that can match the current line: those with as many vertices whose first or last
@@ -209,6 +214,7 @@ class BoundaryLineStore {
   std::string m_mutBytes;
   std::vector<std::size_t> m_mutOffsets;  // where each text starts in m_mutBytes, then its end
   std::vector<PtT> m_mutPts;
+  std::vector<std::uint64_t> m_mutHashes;  // PointHash of each vertex
   std::string_view m_mutLastAttr;
   PolylineT m_mutLine;
 };

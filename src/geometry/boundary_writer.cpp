@@ -5,11 +5,10 @@
 namespace orvanto::geometry {
 
 bool BoundaryLineWriter::SplitAtEndPoint(platform::LineWriter& output, std::string_view line,
-                                         const BoundaryLineStore& store,
+                                         const BoundaryLineStore& store, std::size_t vertex,
                                          std::string_view objeLine) {
   if (m_bNoSplit) return false;
-  const PtT pt = SplitVertexLine(line);
-  if (!store.HasEndPoint(pt.strC1, pt.strC2)) return false;
+  if (!store.MutVertexIsEndPoint(vertex)) return false;
 
   // The current line ends at this vertex ...
   output.writeLine(line);

@@ -147,7 +147,7 @@ void AreaReconciler::ReconcileAreaTable(const std::string& line, platform::LineR
         output.write(" ");
         output.write(pt.strC2);
       } else if (!(e >= 1 && e + 2 <= n &&
-                   m_writer.SplitAtEndPoint(output, current, m_store, m_strObjeLine))) {
+                   m_writer.SplitAtEndPoint(output, current, m_store, e, m_strObjeLine))) {
         output.write(current);
       }
       output.endLine();
