@@ -219,7 +219,6 @@ void BoundaryLineStore::Clear() {
   std::vector<std::uint64_t>().swap(m_closedSlots);
   m_endLinks.clear();
   m_closedGroups.clear();
-  m_closedLinks.clear();
   m_mutBytes.clear();
   m_mutOffsets.clear();
   m_mutPts.clear();
@@ -274,7 +273,6 @@ void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original,
   const auto index = static_cast<std::uint32_t>(m_nRefLines);
   m_endLinks.push_back(0);
   m_endLinks.push_back(0);
-  m_closedLinks.push_back(0);
   if (nPt == 0) {  // not closed, no end point
     m_aRefLines.push_back(polyline);
     ++m_nRefLines;
@@ -373,7 +371,7 @@ std::uint32_t BoundaryLineStore::FindEndPoint(std::string_view c1, std::string_v
 std::uint32_t BoundaryLineStore::FindClosedGroup(std::uint32_t nPt, std::string_view attr,
                                                  std::uint64_t hash) const noexcept {
   return Probe(m_closedSlots, hash, [&](std::uint32_t index) {
-    const PolylineT& member = m_aRefLines[m_closedGroups[index].head - 1];
+    const PolylineT& member = m_aRefLines[m_closedGroups[index]];
     return member.nPt == nPt && refLastAttr(member) == attr;
   });
 }
@@ -397,20 +395,20 @@ void BoundaryLineStore::RecordEndPoint(VertexArena::Address vertexAt, const PtT&
 void BoundaryLineStore::RecordClosedLine(std::uint32_t line, std::string_view attr) {
   const std::uint32_t nPt = m_aRefLines[line].nPt;
   const std::uint64_t hash = GroupHash(nPt, attr);
-  std::uint32_t group = FindClosedGroup(nPt, attr, hash);
-  if (group == kNoEntry) {
-    group = static_cast<std::uint32_t>(m_closedGroups.size());
-    m_closedGroups.push_back({0, 0});
-    Insert(m_closedSlots, hash, group, m_closedGroups.size());
+  if (FindClosedGroup(nPt, attr, hash) == kNoEntry) {
+    m_closedGroups.push_back(line);
+    Insert(m_closedSlots, hash, static_cast<std::uint32_t>(m_closedGroups.size() - 1),
+           m_closedGroups.size());
   }
-  ClosedGroup& members = m_closedGroups[group];
-  Link(members.head, members.tail, m_closedLinks, line + 1);
 }
 
+// The lines of an end point's list, in file order, that have `nPt` vertices and come
+// before line `before`.
 void BoundaryLineStore::AddCandidates(std::uint32_t firstNode, std::uint32_t nPt,
-                                      std::vector<std::uint32_t>& out) const {
+                                      std::uint32_t before, std::vector<std::uint32_t>& out) const {
   for (std::uint32_t node = firstNode; node != 0; node = m_endLinks[node - 1]) {
     const std::uint32_t line = (node - 1) / 2;
+    if (line >= before) break;
     if (m_aRefLines[line].nPt == nPt) out.push_back(line);
   }
 }
@@ -419,29 +417,25 @@ void BoundaryLineStore::CandidatesForMutLine(std::vector<std::uint32_t>& out) co
   out.clear();
   const std::uint32_t n = m_mutLine.nPt;
   if (n == 0 || m_nRefLines == 0) return;
-  int lists = 0;  // lists are each in file order; several of them need merging
+  // A closed line may match the first closed reference line of its vertex count and last
+  // attribute by the ring test; if no line before that one matches, that one does.
+  std::uint32_t ring = kNoEntry;
+  if (m_mutLine.bClosed) {
+    const std::uint32_t group = FindClosedGroup(n, m_mutLastAttr, GroupHash(n, m_mutLastAttr));
+    if (group != kNoEntry) ring = m_closedGroups[group];
+  }
+  int lists = 0;  // each list is in file order; several of them need merging
   const PtT& first = m_mutPts.front();
   const std::uint32_t atFirst = FindEndPoint(first.strC1, first.strC2, m_mutHashes.front());
   if (atFirst != kNoEntry) {
-    AddCandidates(m_aEndPoints[atFirst].head, n, out);
+    AddCandidates(m_aEndPoints[atFirst].head, n, ring, out);
     ++lists;
   }
-  if (m_mutLine.bClosed) {
-    // A closed line ends at its first vertex; closed reference lines with the same last
-    // attribute may match it by the ring test.
-    const std::uint32_t group = FindClosedGroup(n, m_mutLastAttr, GroupHash(n, m_mutLastAttr));
-    if (group != kNoEntry) {
-      for (std::uint32_t node = m_closedGroups[group].head; node != 0;
-           node = m_closedLinks[node - 1]) {
-        out.push_back(node - 1);
-      }
-      ++lists;
-    }
-  } else {
+  if (!m_mutLine.bClosed) {  // a closed line ends where it starts
     const PtT& last = m_mutPts.back();
     const std::uint32_t atLast = FindEndPoint(last.strC1, last.strC2, m_mutHashes.back());
     if (atLast != kNoEntry) {
-      AddCandidates(m_aEndPoints[atLast].head, n, out);
+      AddCandidates(m_aEndPoints[atLast].head, n, ring, out);
       ++lists;
     }
   }
@@ -449,14 +443,15 @@ void BoundaryLineStore::CandidatesForMutLine(std::vector<std::uint32_t>& out) co
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
   }
+  if (ring != kNoEntry) out.push_back(ring);
 }
 
 std::size_t BoundaryLineStore::bytesHeld() const noexcept {
   return m_refArena.bytesHeld() + m_aRefLines.capacity() * sizeof(PolylineT) +
          m_aEndPoints.capacity() * sizeof(EndPoint) +
          (m_endPointSlots.capacity() + m_closedSlots.capacity()) * sizeof(std::uint64_t) +
-         (m_endLinks.capacity() + m_closedLinks.capacity()) * sizeof(std::uint32_t) +
-         m_closedGroups.capacity() * sizeof(ClosedGroup) + m_mutBytes.capacity() +
+         m_endLinks.capacity() * sizeof(std::uint32_t) +
+         m_closedGroups.capacity() * sizeof(std::uint32_t) + m_mutBytes.capacity() +
          m_mutOffsets.capacity() * sizeof(std::size_t) + m_mutPts.capacity() * sizeof(PtT) +
          m_mutHashes.capacity() * sizeof(std::uint64_t);
 }

@@ -111,9 +111,10 @@ class VertexArena {
 // the distinct end points of those lines, and the current boundary line of the mutation.
 //
 // The end points sit in a hash table. Each end point also heads the list of the reference
-// lines that start or end there, in file order; closed reference lines are listed once more
-// by vertex count and last attribute. These lists give, for a mutation line, the reference
-// lines that can match it without scanning the whole table.
+// lines that start or end there, in file order; and for each vertex count and last
+// attribute, the first closed reference line is noted (every closed line of that count and
+// attribute passes the ring test, so no later one can be the first match). These give, for
+// a mutation line, the reference lines that can match it without scanning the whole table.
 class BoundaryLineStore {
  public:
   // Empties everything for a new table; most storage is kept for reuse.
@@ -160,10 +161,11 @@ class BoundaryLineStore {
   }
 
   // Appends to `out`, in ascending order and without repeats, the indexes of the reference
-  // lines that can match the current line: those with as many vertices whose first or last
-  // vertex coincides with the current line's first or last vertex, and, for a closed
-  // current line, the closed ones with the same last attribute. No other reference line
-  // can leave a match found.
+  // lines that can be the current line's first match: those with as many vertices whose
+  // first or last vertex coincides with the current line's first or last vertex, and, for
+  // a closed current line, the first closed line with as many vertices and the same last
+  // attribute, which ends the list (it matches by the ring test if nothing before it does).
+  // No other reference line can be the first to leave a match found.
   void CandidatesForMutLine(std::vector<std::uint32_t>& out) const;
 
   std::size_t bytesHeld() const noexcept;
@@ -179,11 +181,6 @@ class BoundaryLineStore {
     std::uint32_t head;
     std::uint32_t tail;
   };
-  // The closed reference lines of one vertex count and last attribute (lines + 1).
-  struct ClosedGroup {
-    std::uint32_t head;
-    std::uint32_t tail;
-  };
 
   static std::uint64_t PointHash(std::string_view c1, std::string_view c2) noexcept;
   static std::uint64_t GroupHash(std::size_t nPt, std::string_view attr) noexcept;
@@ -193,7 +190,7 @@ class BoundaryLineStore {
                                 std::uint64_t hash) const noexcept;
   void RecordEndPoint(VertexArena::Address vertexAt, const PtT& vertex, std::uint32_t node);
   void RecordClosedLine(std::uint32_t line, std::string_view attr);
-  void AddCandidates(std::uint32_t firstNode, std::uint32_t nPt,
+  void AddCandidates(std::uint32_t firstNode, std::uint32_t nPt, std::uint32_t before,
                      std::vector<std::uint32_t>& out) const;
 
   VertexArena m_refArena;
@@ -205,10 +202,9 @@ class BoundaryLineStore {
   // Open-addressing hash tables: per slot the upper 32 bits of the hash and the entry
   // index + 1 (0: free). The hash bits also choose the slot, so growing needs no texts.
   std::vector<std::uint64_t> m_endPointSlots;
-  std::vector<std::uint32_t> m_endLinks;  // per node: the next node + 1 at its end point
-  std::vector<ClosedGroup> m_closedGroups;
+  std::vector<std::uint32_t> m_endLinks;      // per node: the next node + 1 at its end point
+  std::vector<std::uint32_t> m_closedGroups;  // the first closed line of a count and attribute
   std::vector<std::uint64_t> m_closedSlots;
-  std::vector<std::uint32_t> m_closedLinks;  // per line: the next line + 1 of its group
 
   // The current line of the mutation: its texts, and views of them.
   std::string m_mutBytes;
