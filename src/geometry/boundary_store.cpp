@@ -114,7 +114,7 @@ std::uint32_t Probe(const std::vector<std::uint64_t>& slots, std::uint64_t hash,
 }
 
 // Appends node (+ 1) `node` to a list given by its first and last node (+ 1).
-void Link(std::uint32_t& head, std::uint32_t& tail, std::vector<std::uint32_t>& next,
+void Link(std::uint32_t& head, std::uint32_t& tail, ChunkedArray<std::uint32_t>& next,
           std::uint32_t node) {
   if (tail == 0) {
     head = node;
@@ -158,8 +158,6 @@ std::string_view LastAttribute(std::string_view objeLine) {
 // ---- VertexArena ----------------------------------------------------------------------
 
 void VertexArena::clear() noexcept {
-  // The first block stays for the next table; the others go back.
-  if (m_blocks.size() > 1) m_blocks.resize(1);
   m_current = 0;
   m_used = 0;
   m_recordStart = 0;
@@ -184,17 +182,21 @@ void VertexArena::appendText(std::string_view text) {
   m_used = static_cast<std::size_t>(out - base) + text.size();
 }
 
-// The current record does not fit into the rest of its block: it moves to a new block,
-// large enough for it and the next text.
+// The current record does not fit into the rest of its block: it moves to the next block,
+// a kept one when that is large enough for it and the next text, else a new one.
 void VertexArena::moveRecordToNewBlock(std::size_t needed) {
   const std::size_t recordBytes = m_used - m_recordStart;
-  const std::size_t size = std::max(kBlockSize, 2 * (recordBytes + needed));
-  Block block{std::unique_ptr<char[]>(new char[size]), size};
-  if (recordBytes > 0) {
-    std::memcpy(block.bytes.get(), m_blocks[m_current].bytes.get() + m_recordStart, recordBytes);
+  const std::size_t next = m_blocks.empty() ? 0 : m_current + 1;
+  if (next == m_blocks.size() || m_blocks[next].size < recordBytes + needed) {
+    const std::size_t size = std::max(kBlockSize, 2 * (recordBytes + needed));
+    m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(next),
+                    Block{std::unique_ptr<char[]>(new char[size]), size});
   }
-  m_blocks.push_back(std::move(block));
-  m_current = m_blocks.size() - 1;
+  if (recordBytes > 0) {
+    std::memcpy(m_blocks[next].bytes.get(), m_blocks[m_current].bytes.get() + m_recordStart,
+                recordBytes);
+  }
+  m_current = next;
   m_recordStart = 0;
   m_used = recordBytes;
 }
@@ -213,10 +215,8 @@ void BoundaryLineStore::Clear() {
   m_nRefLines = 0;
   m_aEndPoints.clear();
   m_nEndPoints = 0;
-  // The hash tables go back: refilling a large one for every small table costs more than
-  // growing it again.
-  std::vector<std::uint64_t>().swap(m_endPointSlots);
-  std::vector<std::uint64_t>().swap(m_closedSlots);
+  std::fill(m_endPointSlots.begin(), m_endPointSlots.end(), 0);
+  std::fill(m_closedSlots.begin(), m_closedSlots.end(), 0);
   m_endLinks.clear();
   m_closedGroups.clear();
   m_mutBytes.clear();
@@ -447,13 +447,11 @@ void BoundaryLineStore::CandidatesForMutLine(std::vector<std::uint32_t>& out) co
 }
 
 std::size_t BoundaryLineStore::bytesHeld() const noexcept {
-  return m_refArena.bytesHeld() + m_aRefLines.capacity() * sizeof(PolylineT) +
-         m_aEndPoints.capacity() * sizeof(EndPoint) +
+  return m_refArena.bytesHeld() + m_aRefLines.bytesHeld() + m_aEndPoints.bytesHeld() +
          (m_endPointSlots.capacity() + m_closedSlots.capacity()) * sizeof(std::uint64_t) +
-         m_endLinks.capacity() * sizeof(std::uint32_t) +
-         m_closedGroups.capacity() * sizeof(std::uint32_t) + m_mutBytes.capacity() +
-         m_mutOffsets.capacity() * sizeof(std::size_t) + m_mutPts.capacity() * sizeof(PtT) +
-         m_mutHashes.capacity() * sizeof(std::uint64_t);
+         m_endLinks.bytesHeld() + m_closedGroups.capacity() * sizeof(std::uint32_t) +
+         m_mutBytes.capacity() + m_mutOffsets.capacity() * sizeof(std::size_t) +
+         m_mutPts.capacity() * sizeof(PtT) + m_mutHashes.capacity() * sizeof(std::uint64_t);
 }
 
 }  // namespace orvanto::geometry

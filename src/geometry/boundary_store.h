@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/line_reader.h"
@@ -42,10 +44,48 @@ inline bool Coincide(const PtT& a, const PtT& b) {
   return a.strC1 == b.strC1 && a.strC2 == b.strC2;
 }
 
+// A growing array held in chunks that never move: growing copies nothing and never holds
+// the old and the new storage at once. A chunk is allocated without being filled; its
+// elements are made as they are added. Chunks are kept for reuse when it is cleared.
+template <typename T>
+class ChunkedArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  T& operator[](std::size_t i) noexcept { return m_chunks[i >> kChunkBits].get()[i & kChunkMask]; }
+  const T& operator[](std::size_t i) const noexcept {
+    return m_chunks[i >> kChunkBits].get()[i & kChunkMask];
+  }
+  std::size_t size() const noexcept { return m_size; }
+  void push_back(const T& value) {
+    if ((m_size >> kChunkBits) == m_chunks.size()) {
+      m_chunks.emplace_back(std::allocator<T>().allocate(kChunkSize));
+    }
+    ::new (static_cast<void*>(&(*this)[m_size])) T(value);
+    ++m_size;
+  }
+  void clear() noexcept { m_size = 0; }
+  std::size_t bytesHeld() const noexcept {
+    return m_chunks.capacity() * sizeof(m_chunks[0]) + m_chunks.size() * kChunkSize * sizeof(T);
+  }
+
+ private:
+  static constexpr unsigned kChunkBits = 16;
+  static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
+  static constexpr std::size_t kChunkMask = kChunkSize - 1;
+
+  struct Release {
+    void operator()(T* chunk) const noexcept { std::allocator<T>().deallocate(chunk, kChunkSize); }
+  };
+  std::vector<std::unique_ptr<T, Release>> m_chunks;
+  std::size_t m_size = 0;
+};
+
 // Compact storage of the reference lines. Each line is one record of texts: its last
 // attribute, then keyword, first and second coordinate of every vertex; each text is its
 // length (7 bits a byte, high bit set on all but the last byte) followed by its bytes.
-// Records lie in large blocks that never move, so an address stays valid until clear().
+// Records lie in large blocks that never move, so an address stays valid until clear();
+// the blocks are kept for reuse.
 class VertexArena {
  public:
   using Address = std::uint64_t;
@@ -117,7 +157,7 @@ class VertexArena {
 // a mutation line, the reference lines that can match it without scanning the whole table.
 class BoundaryLineStore {
  public:
-  // Empties everything for a new table; most storage is kept for reuse.
+  // Empties everything for a new table; the storage is kept for reuse.
   void Clear();
 
   // `original` stands just after an OBJE line, `line` holds that line. Reads the vertex
@@ -194,15 +234,15 @@ class BoundaryLineStore {
                      std::vector<std::uint32_t>& out) const;
 
   VertexArena m_refArena;
-  std::vector<PolylineT> m_aRefLines;
+  ChunkedArray<PolylineT> m_aRefLines;
   std::size_t m_nRefLines = 0;
-  std::vector<EndPoint> m_aEndPoints;  // in the order first met
+  ChunkedArray<EndPoint> m_aEndPoints;  // in the order first met
   std::size_t m_nEndPoints = 0;
 
   // Open-addressing hash tables: per slot the upper 32 bits of the hash and the entry
   // index + 1 (0: free). The hash bits also choose the slot, so growing needs no texts.
   std::vector<std::uint64_t> m_endPointSlots;
-  std::vector<std::uint32_t> m_endLinks;      // per node: the next node + 1 at its end point
+  ChunkedArray<std::uint32_t> m_endLinks;     // per node: the next node + 1 at its end point
   std::vector<std::uint32_t> m_closedGroups;  // the first closed line of a count and attribute
   std::vector<std::uint64_t> m_closedSlots;
 
