@@ -73,7 +73,7 @@ std::uint64_t Finish(std::uint64_t h) {
 
 std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-void Place(std::vector<std::uint64_t>& slots, std::uint32_t tag, std::uint32_t index) {
+void Place(SlotArray& slots, std::uint32_t tag, std::uint32_t index) {
   const std::size_t mask = slots.size() - 1;
   std::size_t slot = tag & mask;
   while (slots[slot] != 0) slot = (slot + 1) & mask;
@@ -82,13 +82,13 @@ void Place(std::vector<std::uint64_t>& slots, std::uint32_t tag, std::uint32_t i
 
 // Adds entry `index`; `count` is the number of entries with it. Keeps the table at most
 // half full.
-void Insert(std::vector<std::uint64_t>& slots, std::uint64_t hash, std::uint32_t index,
-            std::size_t count) {
+void Insert(SlotArray& slots, std::uint64_t hash, std::uint32_t index, std::size_t count) {
   if (count * 2 > slots.size()) {
-    std::vector<std::uint64_t> old;
+    SlotArray old;
     old.swap(slots);
-    slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
-    for (const std::uint64_t slot : old) {
+    slots.reset(old.empty() ? 1024 : old.size() * 2);
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      const std::uint64_t slot = old[i];
       if (slot != 0) {
         Place(slots, static_cast<std::uint32_t>(slot >> 32), static_cast<std::uint32_t>(slot) - 1);
       }
@@ -99,7 +99,7 @@ void Insert(std::vector<std::uint64_t>& slots, std::uint64_t hash, std::uint32_t
 
 // The first entry with this hash's tag for which `same(index)` holds, or kNoEntry.
 template <typename Same>
-std::uint32_t Probe(const std::vector<std::uint64_t>& slots, std::uint64_t hash, Same&& same) {
+std::uint32_t Probe(const SlotArray& slots, std::uint64_t hash, Same&& same) {
   if (slots.empty()) return kNoEntry;
   const std::size_t mask = slots.size() - 1;
   const std::uint32_t tag = Tag(hash);
@@ -155,6 +155,18 @@ std::string_view LastAttribute(std::string_view objeLine) {
   return blank == std::string_view::npos ? objeLine : objeLine.substr(blank + 1);
 }
 
+// ---- SlotArray ------------------------------------------------------------------------
+
+void SlotArray::reset(std::size_t size) {
+  m_slots = platform::AllocateLargeArray<std::uint64_t>(size, true);
+  m_size = size;
+  clear();
+}
+
+void SlotArray::clear() noexcept {
+  if (m_size > 0) std::memset(m_slots.get(), 0, m_size * sizeof(std::uint64_t));
+}
+
 // ---- VertexArena ----------------------------------------------------------------------
 
 void VertexArena::clear() noexcept {
@@ -188,9 +200,10 @@ void VertexArena::moveRecordToNewBlock(std::size_t needed) {
   const std::size_t recordBytes = m_used - m_recordStart;
   const std::size_t next = m_blocks.empty() ? 0 : m_current + 1;
   if (next == m_blocks.size() || m_blocks[next].size < recordBytes + needed) {
-    const std::size_t size = std::max(kBlockSize, 2 * (recordBytes + needed));
+    const std::size_t size =
+        std::max(next == 0 ? kFirstBlockSize : kBlockSize, 2 * (recordBytes + needed));
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(next),
-                    Block{std::unique_ptr<char[]>(new char[size]), size});
+                    Block{platform::AllocateLargeArray<char>(size, next > 0), size});
   }
   if (recordBytes > 0) {
     std::memcpy(m_blocks[next].bytes.get(), m_blocks[m_current].bytes.get() + m_recordStart,
@@ -215,8 +228,8 @@ void BoundaryLineStore::Clear() {
   m_nRefLines = 0;
   m_aEndPoints.clear();
   m_nEndPoints = 0;
-  std::fill(m_endPointSlots.begin(), m_endPointSlots.end(), 0);
-  std::fill(m_closedSlots.begin(), m_closedSlots.end(), 0);
+  m_endPointSlots.clear();
+  m_closedSlots.clear();
   m_endLinks.clear();
   m_closedGroups.clear();
   m_mutBytes.clear();
@@ -448,10 +461,10 @@ void BoundaryLineStore::CandidatesForMutLine(std::vector<std::uint32_t>& out) co
 
 std::size_t BoundaryLineStore::bytesHeld() const noexcept {
   return m_refArena.bytesHeld() + m_aRefLines.bytesHeld() + m_aEndPoints.bytesHeld() +
-         (m_endPointSlots.capacity() + m_closedSlots.capacity()) * sizeof(std::uint64_t) +
-         m_endLinks.bytesHeld() + m_closedGroups.capacity() * sizeof(std::uint32_t) +
-         m_mutBytes.capacity() + m_mutOffsets.capacity() * sizeof(std::size_t) +
-         m_mutPts.capacity() * sizeof(PtT) + m_mutHashes.capacity() * sizeof(std::uint64_t);
+         m_endPointSlots.bytesHeld() + m_closedSlots.bytesHeld() + m_endLinks.bytesHeld() +
+         m_closedGroups.capacity() * sizeof(std::uint32_t) + m_mutBytes.capacity() +
+         m_mutOffsets.capacity() * sizeof(std::size_t) + m_mutPts.capacity() * sizeof(PtT) +
+         m_mutHashes.capacity() * sizeof(std::uint64_t);
 }
 
 }  // namespace orvanto::geometry

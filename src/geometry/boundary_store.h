@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/large_memory.h"
 #include "platform/line_reader.h"
 
 namespace orvanto::geometry {
@@ -45,11 +46,13 @@ inline bool Coincide(const PtT& a, const PtT& b) {
 }
 
 // A growing array held in chunks that never move: growing copies nothing and never holds
-// the old and the new storage at once. A chunk is allocated without being filled; its
-// elements are made as they are added. Chunks are kept for reuse when it is cleared.
+// the old and the new storage at once. A chunk is a large page; all but the first are
+// offered to the system as such. A chunk is allocated without being filled; its elements
+// are made as they are added. Chunks are kept for reuse when the array is cleared.
 template <typename T>
 class ChunkedArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  static_assert((sizeof(T) & (sizeof(T) - 1)) == 0 && sizeof(T) <= 64);
 
  public:
   T& operator[](std::size_t i) noexcept { return m_chunks[i >> kChunkBits].get()[i & kChunkMask]; }
@@ -59,7 +62,7 @@ class ChunkedArray {
   std::size_t size() const noexcept { return m_size; }
   void push_back(const T& value) {
     if ((m_size >> kChunkBits) == m_chunks.size()) {
-      m_chunks.emplace_back(std::allocator<T>().allocate(kChunkSize));
+      m_chunks.push_back(platform::AllocateLargeArray<T>(kChunkSize, !m_chunks.empty()));
     }
     ::new (static_cast<void*>(&(*this)[m_size])) T(value);
     ++m_size;
@@ -70,22 +73,20 @@ class ChunkedArray {
   }
 
  private:
-  static constexpr unsigned kChunkBits = 16;
+  static constexpr unsigned Log2(std::size_t n) { return n <= 1 ? 0 : 1 + Log2(n / 2); }
+  static constexpr unsigned kChunkBits = Log2(platform::kLargePage / sizeof(T));
   static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
   static constexpr std::size_t kChunkMask = kChunkSize - 1;
 
-  struct Release {
-    void operator()(T* chunk) const noexcept { std::allocator<T>().deallocate(chunk, kChunkSize); }
-  };
-  std::vector<std::unique_ptr<T, Release>> m_chunks;
+  std::vector<platform::LargeBlock<T>> m_chunks;
   std::size_t m_size = 0;
 };
 
 // Compact storage of the reference lines. Each line is one record of texts: its last
 // attribute, then keyword, first and second coordinate of every vertex; each text is its
 // length (7 bits a byte, high bit set on all but the last byte) followed by its bytes.
-// Records lie in large blocks that never move, so an address stays valid until clear();
-// the blocks are kept for reuse.
+// Records lie in blocks that never move, so an address stays valid until clear(); the
+// blocks are kept for reuse. The first block is small; the others are large pages.
 class VertexArena {
  public:
   using Address = std::uint64_t;
@@ -132,10 +133,11 @@ class VertexArena {
  private:
   static constexpr unsigned kOffsetBits = 40;
   static constexpr Address kOffsetMask = (Address{1} << kOffsetBits) - 1;
-  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  static constexpr std::size_t kFirstBlockSize = std::size_t{256} << 10;
+  static constexpr std::size_t kBlockSize = platform::kLargePage;
 
   struct Block {
-    std::unique_ptr<char[]> bytes;
+    platform::LargeBlock<char> bytes;
     std::size_t size = 0;
   };
 
@@ -145,6 +147,29 @@ class VertexArena {
   std::size_t m_current = 0;      // the block being filled
   std::size_t m_used = 0;         // bytes used in it
   std::size_t m_recordStart = 0;  // where the current record starts in it
+};
+
+// The slots of an open-addressing hash table (see boundary_store.cpp): large ones are held
+// in large pages, which spares the random lookups most address translation misses.
+class SlotArray {
+ public:
+  std::size_t size() const noexcept { return m_size; }
+  bool empty() const noexcept { return m_size == 0; }
+  std::uint64_t& operator[](std::size_t i) noexcept { return m_slots.get()[i]; }
+  std::uint64_t operator[](std::size_t i) const noexcept { return m_slots.get()[i]; }
+  // Replaces the slots by `size` free ones.
+  void reset(std::size_t size);
+  // Frees every slot.
+  void clear() noexcept;
+  void swap(SlotArray& other) noexcept {
+    m_slots.swap(other.m_slots);
+    std::swap(m_size, other.m_size);
+  }
+  std::size_t bytesHeld() const noexcept { return m_size * sizeof(std::uint64_t); }
+
+ private:
+  platform::LargeBlock<std::uint64_t> m_slots;
+  std::size_t m_size = 0;
 };
 
 // The boundary lines of one area-geometry table of the original file (the reference lines),
@@ -241,10 +266,10 @@ class BoundaryLineStore {
 
   // Open-addressing hash tables: per slot the upper 32 bits of the hash and the entry
   // index + 1 (0: free). The hash bits also choose the slot, so growing needs no texts.
-  std::vector<std::uint64_t> m_endPointSlots;
+  SlotArray m_endPointSlots;
   ChunkedArray<std::uint32_t> m_endLinks;     // per node: the next node + 1 at its end point
   std::vector<std::uint32_t> m_closedGroups;  // the first closed line of a count and attribute
-  std::vector<std::uint64_t> m_closedSlots;
+  SlotArray m_closedSlots;
 
   // The current line of the mutation: its texts, and views of them.
   std::string m_mutBytes;

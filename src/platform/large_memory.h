@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace orvanto::platform {
+
+// Memory for large working sets, such as the reference lines of a big table. A block of at
+// least kLargePage bytes asked for with `largePages` is aligned to that size and offered to
+// the system for large pages, which cost less to fault in and to address at random than
+// ordinary pages. The contents are not initialised. Throws std::bad_alloc.
+inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+void* AllocateLarge(std::size_t bytes, bool largePages);
+void ReleaseLarge(void* memory) noexcept;
+
+struct LargeRelease {
+  void operator()(void* memory) const noexcept { ReleaseLarge(memory); }
+};
+
+// Owns a block from AllocateLarge.
+template <typename T>
+using LargeBlock = std::unique_ptr<T, LargeRelease>;
+
+template <typename T>
+LargeBlock<T> AllocateLargeArray(std::size_t count, bool largePages) {
+  return LargeBlock<T>(static_cast<T*>(AllocateLarge(count * sizeof(T), largePages)));
+}
+
+}  // namespace orvanto::platform
