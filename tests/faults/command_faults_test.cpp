@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,56 +35,110 @@ struct Limits {
 
 struct CommandResult {
   bool exited = false;  // ended normally, not by a signal
-  int status = -1;
+  int status = -1;      // the exit status, when it exited
+  int signal = 0;       // the signal that ended it, when it did not
   std::string out;
   std::string err;
 };
 
-// Runs the batch command in a child process with only stdin, stdout and stderr open, the
+// The batch command in a child process with only stdin, stdout and stderr open, the
 // given limits and the locale `locale`; a file-size limit is reported to the program as
-// the error EFBIG instead of ending it by signal.
+// the error EFBIG instead of ending it by signal. Its stdout goes to `stdoutFd` when that
+// is given, otherwise to a file, as does its stderr.
+class Command {
+ public:
+  Command(const std::vector<std::string>& args, const Limits& limits,
+          const std::string& locale = "C", int stdoutFd = -1) {
+    std::vector<std::string> argStrings{ORVANTO_CONVERT_BIN};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::string lcAll = "LC_ALL=" + locale;
+    char* envp[] = {lcAll.data(), nullptr};
+
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      const int out =
+          stdoutFd >= 0 ? stdoutFd : ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+      ::signal(SIGXFSZ, SIG_IGN);
+      if (limits.fileSize) {
+        const rlimit limit{*limits.fileSize, *limits.fileSize};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+      }
+      if (limits.openFiles) {
+        const rlimit limit{*limits.openFiles, *limits.openFiles};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
+      }
+      ::execve(argv[0], argv.data(), envp);
+      ::_exit(127);
+    }
+  }
+  ~Command() {
+    if (m_pid > 0 && !m_ended) finish();
+  }
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+
+  pid_t pid() const { return m_pid; }
+
+  // True once the process has ended (without waiting for it).
+  bool ended() {
+    if (!m_ended && m_pid > 0 && ::waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_ended = true;
+    return m_ended;
+  }
+
+  // Waits for the end of the process.
+  CommandResult finish() {
+    CommandResult result;
+    if (m_pid <= 0) return result;
+    while (!m_ended) {
+      if (::waitpid(m_pid, &m_status, 0) == m_pid) {
+        m_ended = true;
+      } else if (errno != EINTR) {
+        return result;
+      }
+    }
+    result.exited = WIFEXITED(m_status);
+    result.status = result.exited ? WEXITSTATUS(m_status) : -1;
+    result.signal = WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
+    result.out = std::filesystem::exists(m_out) ? readBytes(m_out) : std::string();
+    result.err = readBytes(m_err);
+    return result;
+  }
+
+ private:
+  ScratchDir m_logs;
+  std::string m_out = m_logs.file("out");
+  std::string m_err = m_logs.file("err");
+  pid_t m_pid = -1;
+  bool m_ended = false;
+  int m_status = 0;
+};
+
 CommandResult runCommand(const std::vector<std::string>& args, const Limits& limits,
                          const std::string& locale = "C") {
-  const ScratchDir logs;
-  const std::string outPath = logs.file("out");
-  const std::string errPath = logs.file("err");
-  std::vector<std::string> argStrings{ORVANTO_CONVERT_BIN};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argStrings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::string lcAll = "LC_ALL=" + locale;
-  char* envp[] = {lcAll.data(), nullptr};
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-    ::signal(SIGXFSZ, SIG_IGN);
-    if (limits.fileSize) {
-      const rlimit limit{*limits.fileSize, *limits.fileSize};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-    }
-    if (limits.openFiles) {
-      const rlimit limit{*limits.openFiles, *limits.openFiles};
-      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
-    }
-    ::execve(argv[0], argv.data(), envp);
-    ::_exit(127);
-  }
-  CommandResult result;
-  if (child < 0) return result;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.exited = WIFEXITED(status);
-  result.status = result.exited ? WEXITSTATUS(status) : -1;
-  result.out = readBytes(outPath);
-  result.err = readBytes(errPath);
-  return result;
+  Command command(args, limits, locale);
+  return command.finish();
 }
+
+// The sanitizers' runtime needs file descriptors of its own while it checks a call (for
+// instance a pipe to test whether memory can be read), so under a limit of open files it
+// reports errors of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -120,12 +175,15 @@ class CommandFaults : public ::testing::TestWithParam<CommandFault> {};
 
 TEST_P(CommandFaults, ReportsTheFailureAndLeavesTheFilesAsTheyWere) {
   const CommandFault& fault = GetParam();
+  if (kSanitized && fault.limits.openFiles) {
+    GTEST_SKIP() << "the sanitizers need file descriptors beyond the limit";
+  }
   const ScratchDir dir;
   const std::vector<std::string> args = fault.prepare(dir);
   const Files before = snapshot(dir.path().string());
   const CommandResult result = runCommand(args, fault.limits, fault.locale);
 
-  ASSERT_TRUE(result.exited) << "ended by a signal";
+  ASSERT_TRUE(result.exited) << "ended by signal " << result.signal;
   EXPECT_EQ(result.status, 1);
   const text::Language language =
       fault.locale.rfind("fr", 0) == 0 ? text::Language::French : text::Language::German;
@@ -298,6 +356,70 @@ TEST(CommandFaults, RunAfterAFailedRunConvertsTheRestoredFile) {
   EXPECT_EQ(retried.status, 0) << retried.err;
   EXPECT_TRUE(sameBytes(readBytes(dir.file("m.bak")), pair().mutation));
   EXPECT_TRUE(sameBytes(readBytes(dir.file("m.itf")), convertedClean(pair())));
+}
+
+}  // namespace
+}  // namespace orvanto::faulttest
+
+namespace orvanto::faulttest {
+namespace {
+
+// A reader of the status lines that has gone away: the run goes on to its end.
+TEST(CommandSignals, StatusLinesToAClosedPipeDoNotStopTheRun) {
+  const ScratchDir dir;
+  writePair(dir);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);
+  Command command({dir.file("o.itf"), dir.file("m.itf")}, {}, "C", pipeEnds[1]);
+  ::close(pipeEnds[1]);
+  const CommandResult result = command.finish();
+
+  ASSERT_TRUE(result.exited) << "ended by signal " << result.signal;
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(sameFiles(
+      snapshot(dir.path().string()),
+      {{"m.bak", pair().mutation}, {"m.itf", convertedClean(pair())}, {"o.itf", pair().original}}));
+}
+
+// An interrupt that arrives while the run has the mutation file renamed to its backup
+// takes effect once the run is over. The original is a named pipe, so that the interrupt
+// can be sent at a known point: when the run has opened it.
+TEST(CommandSignals, AnInterruptDuringTheRunTakesEffectOnceTheFilesAreComplete) {
+  const FilePair small = samplePair(200, 200);
+  const ScratchDir dir;
+  const std::string original = dir.file("o.itf");
+  dir.write("m.itf", small.mutation);
+  ASSERT_EQ(::mkfifo(original.c_str(), 0600), 0);
+  const auto previousPipeAction = ::signal(SIGPIPE, SIG_IGN);
+  Command command({original, dir.file("m.itf")}, {});
+
+  // Opening the pipe for writing succeeds once the run has opened it for reading.
+  int writer = -1;
+  while ((writer = ::open(original.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+         !command.ended()) {
+    ::usleep(1000);
+  }
+  ASSERT_GE(writer, 0) << "the run did not open the original";
+  ASSERT_EQ(::kill(command.pid(), SIGINT), 0);
+  ::fcntl(writer, F_SETFL, 0);
+  std::size_t done = 0;
+  while (done < small.original.size()) {
+    const ssize_t n = ::write(writer, small.original.data() + done, small.original.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(writer);
+  const CommandResult result = command.finish();
+  ::signal(SIGPIPE, previousPipeAction);
+
+  EXPECT_EQ(result.signal, SIGINT);
+  EXPECT_PRED2(contains, result.out,
+               std::string(text::catalogueText(text::Language::German, text::kTextSuccess)));
+  // The original was a pipe: the clean result comes from a run on a plain file.
+  EXPECT_TRUE(sameFiles(
+      snapshot(dir.path().string()),
+      {{"m.bak", small.mutation}, {"m.itf", convertedClean(small)}, {"o.itf", "<special file>"}}));
 }
 
 }  // namespace

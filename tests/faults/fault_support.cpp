@@ -124,8 +124,10 @@ std::set<std::string> entries(const std::string& folder) {
 Files snapshot(const std::string& folder) {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    files[entry.path().filename().string()] =
-        entry.is_directory() ? std::string("<folder>") : readBytes(entry.path().string());
+    files[entry.path().filename().string()] = entry.is_directory() ? std::string("<folder>")
+                                              : entry.is_regular_file()
+                                                  ? readBytes(entry.path().string())
+                                                  : std::string("<special file>");
   }
   return files;
 }

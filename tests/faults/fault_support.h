@@ -36,7 +36,8 @@ std::set<std::string> entries(const std::string& folder);
 // by the whole contents (the files here run to many MiB).
 ::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected);
 
-// The entries of a folder with their contents ("<folder>" for a folder), and their
+// The entries of a folder with their contents ("<folder>" for a folder, "<special file>"
+// for anything else that is not a file), and their
 // comparison, reported by name.
 using Files = std::map<std::string, std::string>;
 Files snapshot(const std::string& folder);
