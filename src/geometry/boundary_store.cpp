@@ -137,16 +137,35 @@ std::string_view Trim(std::string_view text) {
   return TrimRight(text.substr(begin));
 }
 
+// One pass over the line; every vertex line of both files goes through here.
 PtT SplitVertexLine(std::string_view line) {
+  auto isWhite = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  auto view = [](const char* from, const char* to) {
+    return std::string_view(from, static_cast<std::size_t>(to - from));
+  };
   PtT pt;
-  std::size_t blank = line.find(' ');
-  pt.strKeyword = line.substr(0, blank);
-  std::string_view rest =
-      blank == std::string_view::npos ? std::string_view{} : Trim(line.substr(blank + 1));
-  blank = rest.find(' ');
-  pt.strC1 = rest.substr(0, blank);
-  rest = blank == std::string_view::npos ? std::string_view{} : Trim(rest.substr(blank + 1));
-  pt.strC2 = rest.substr(0, rest.find(' '));
+  const char* at = line.data();
+  const char* end = at + line.size();
+  const char* blank = at;
+  while (blank != end && *blank != ' ') ++blank;
+  pt.strKeyword = view(at, blank);
+  if (blank == end) return pt;
+
+  // The rest after the keyword's blank, trimmed at both ends.
+  at = blank + 1;
+  while (at != end && isWhite(*at)) ++at;
+  while (end != at && isWhite(end[-1])) --end;
+  blank = at;
+  while (blank != end && *blank != ' ') ++blank;
+  pt.strC1 = view(at, blank);
+  if (blank == end) return pt;
+
+  // The rest after the first coordinate's blank, trimmed at both ends (its end already is).
+  at = blank + 1;
+  while (at != end && isWhite(*at)) ++at;
+  blank = at;
+  while (blank != end && *blank != ' ') ++blank;
+  pt.strC2 = view(at, blank);
   return pt;
 }
 
