@@ -281,6 +281,38 @@ void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::
 
 void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original,
                                              std::string_view& line) {
+  LineEnds ends = ReadReferenceLine(original, line);
+  HashEnds(ends);
+  RecordEnds(ends);
+}
+
+void BoundaryLineStore::ReadReferenceTable(platform::LineReader& original, std::string_view& line) {
+  // Each line's end points are recorded once the next line has been read: by then the
+  // slots of the end point table that they need, fetched ahead, are in the cache. The
+  // order of the records is that of the lines.
+  LineEnds pending;
+  bool anyPending = false;
+  while (line != "ETAB") {
+    if (!original.readLine(line)) break;
+    if (line.substr(0, 4) != "OBJE") continue;
+    LineEnds ends = ReadReferenceLine(original, line);
+    HashEnds(ends);
+    if (ends.nPt > 0 && !m_endPointSlots.empty()) {
+      const std::size_t mask = m_endPointSlots.size() - 1;
+      Prefetch(&m_endPointSlots[Tag(ends.firstHash) & mask]);
+      Prefetch(&m_endPointSlots[Tag(ends.lastHash) & mask]);
+    }
+    if (anyPending) RecordEnds(pending);
+    pending = ends;
+    anyPending = true;
+  }
+  if (anyPending) RecordEnds(pending);
+}
+
+// Reads the vertex lines of a reference line and appends it; its end points are left to
+// RecordEnds.
+BoundaryLineStore::LineEnds BoundaryLineStore::ReadReferenceLine(platform::LineReader& original,
+                                                                 std::string_view& line) {
   if (m_nRefLines >= kMaxRefLines) throw InputFormatError("too many boundary lines in one table");
   m_refArena.startRecord();
   m_refArena.appendText(LastAttribute(TrimRight(line)));
@@ -302,28 +334,41 @@ void BoundaryLineStore::ReadOriginalPolyline(platform::LineReader& original,
   PolylineT polyline;
   polyline.at = m_refArena.recordAddress();
   polyline.nPt = static_cast<std::uint32_t>(nPt);
-  const auto index = static_cast<std::uint32_t>(m_nRefLines);
+  LineEnds ends;
+  ends.index = static_cast<std::uint32_t>(m_nRefLines);
+  ends.nPt = polyline.nPt;
+  ends.firstAt = polyline.at + firstAt;
+  ends.lastAt = polyline.at + lastAt;
   m_endLinks.push_back(0);
   m_endLinks.push_back(0);
-  if (nPt == 0) {  // not closed, no end point
-    m_aRefLines.push_back(polyline);
-    ++m_nRefLines;
-    return;
+  if (nPt > 0) {  // a line without vertices is not closed and has no end point
+    const char* cursor = m_refArena.bytes(ends.firstAt);
+    ends.first = VertexArena::readVertex(cursor);
+    cursor = m_refArena.bytes(ends.lastAt);
+    ends.last = VertexArena::readVertex(cursor);
+    polyline.bClosed = Coincide(ends.first, ends.last);
   }
-  const char* cursor = m_refArena.bytes(polyline.at + firstAt);
-  const PtT first = VertexArena::readVertex(cursor);
-  cursor = m_refArena.bytes(polyline.at + lastAt);
-  const PtT last = VertexArena::readVertex(cursor);
-  polyline.bClosed = Coincide(first, last);
   m_aRefLines.push_back(polyline);
   ++m_nRefLines;
+  return ends;
+}
 
-  // The first vertex, then the last one; a closed line's last vertex is its first.
-  RecordEndPoint(polyline.at + firstAt, first, 2 * index + 1);
+void BoundaryLineStore::HashEnds(LineEnds& ends) const noexcept {
+  if (ends.nPt == 0) return;
+  ends.firstHash = PointHash(ends.first.strC1, ends.first.strC2);
+  ends.lastHash = PointHash(ends.last.strC1, ends.last.strC2);
+}
+
+// Records the first vertex of a reference line in the end point store, then its last one;
+// a closed line's last vertex is its first.
+void BoundaryLineStore::RecordEnds(const LineEnds& ends) {
+  if (ends.nPt == 0) return;
+  RecordEndPoint(ends.firstAt, ends.first, ends.firstHash, 2 * ends.index + 1);
+  const PolylineT& polyline = m_aRefLines[ends.index];
   if (polyline.bClosed) {
-    RecordClosedLine(index, refLastAttr(polyline));
+    RecordClosedLine(ends.index, refLastAttr(polyline));
   } else {
-    RecordEndPoint(polyline.at + lastAt, last, 2 * index + 2);
+    RecordEndPoint(ends.lastAt, ends.last, ends.lastHash, 2 * ends.index + 2);
   }
 }
 
@@ -411,8 +456,7 @@ std::uint32_t BoundaryLineStore::FindClosedGroup(std::uint32_t nPt, std::string_
 // Adds the vertex to the end point store unless an entry has its coordinates, and lists
 // the line's node at that entry.
 void BoundaryLineStore::RecordEndPoint(VertexArena::Address vertexAt, const PtT& vertex,
-                                       std::uint32_t node) {
-  const std::uint64_t hash = PointHash(vertex.strC1, vertex.strC2);
+                                       std::uint64_t hash, std::uint32_t node) {
   std::uint32_t entry = FindEndPoint(vertex.strC1, vertex.strC2, hash);
   if (entry == kNoEntry) {
     entry = static_cast<std::uint32_t>(m_nEndPoints);

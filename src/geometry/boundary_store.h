@@ -192,6 +192,13 @@ class BoundaryLineStore {
   void ReadOriginalPolyline(platform::LineReader& original, std::string_view& line);
   void ReadOriginalPolyline(platform::LineReader& original, std::string& line);
 
+  // The same for a whole table: `line` holds the last line read (the table's "TABL" line).
+  // Reads up to and including the table's "ETAB" line, or to the end of the file, calls
+  // every boundary line (a line that begins with "OBJE" and the lines after it up to
+  // "ELIN") a reference line and passes over other lines. `line` then holds "ETAB", or is
+  // empty at the end of the file.
+  void ReadReferenceTable(platform::LineReader& original, std::string_view& line);
+
   // `backup` stands just after an OBJE line, `line` holds it. Reads the boundary line into
   // the current-line slot. Throws InputFormatError when the line has no vertex line.
   void ReadMutationPolyline(platform::LineReader& backup, std::string_view& line);
@@ -247,13 +254,29 @@ class BoundaryLineStore {
     std::uint32_t tail;
   };
 
+  // A reference line just read, with what is needed to record its end points.
+  struct LineEnds {
+    std::uint32_t index = 0;
+    std::uint32_t nPt = 0;
+    VertexArena::Address firstAt = 0;
+    VertexArena::Address lastAt = 0;
+    PtT first;
+    PtT last;
+    std::uint64_t firstHash = 0;
+    std::uint64_t lastHash = 0;
+  };
+
   static std::uint64_t PointHash(std::string_view c1, std::string_view c2) noexcept;
   static std::uint64_t GroupHash(std::size_t nPt, std::string_view attr) noexcept;
   std::uint32_t FindEndPoint(std::string_view c1, std::string_view c2,
                              std::uint64_t hash) const noexcept;
   std::uint32_t FindClosedGroup(std::uint32_t nPt, std::string_view attr,
                                 std::uint64_t hash) const noexcept;
-  void RecordEndPoint(VertexArena::Address vertexAt, const PtT& vertex, std::uint32_t node);
+  LineEnds ReadReferenceLine(platform::LineReader& original, std::string_view& line);
+  void HashEnds(LineEnds& ends) const noexcept;
+  void RecordEnds(const LineEnds& ends);
+  void RecordEndPoint(VertexArena::Address vertexAt, const PtT& vertex, std::uint64_t hash,
+                      std::uint32_t node);
   void RecordClosedLine(std::uint32_t line, std::string_view attr);
   void AddCandidates(std::uint32_t firstNode, std::uint32_t nPt, std::uint32_t before,
                      std::vector<std::uint32_t>& out) const;

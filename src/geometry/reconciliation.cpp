@@ -38,10 +38,7 @@ void AreaReconciler::LoadReferenceLines(const std::string& line, platform::LineR
     m_notFoundFrom[line] = searchStart;
     return;
   }
-  while (o != "ETAB") {
-    if (!original.readLine(o)) break;
-    if (StartsWith(o, "OBJE")) m_store.ReadOriginalPolyline(original, o);
-  }
+  m_store.ReadReferenceTable(original, o);
 }
 
 MatchResult AreaReconciler::MatchAgainst(std::size_t refIndex) {
