@@ -34,7 +34,8 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 // A resource script with string tables in the five languages, `entries` German entries,
-// the other languages with most of them; larger than the file layer's buffer for 20000.
+// the other languages with most of them; for 12000 the script and its table are larger than the
+// file layer's buffers.
 std::string resourceScript(int entries) {
   static const char* const kSections[][2] = {{"LANGUAGE LANG_GERMAN, SUBLANG_GERMAN", "Text"},
                                              {"LANGUAGE LANG_FRENCH, SUBLANG_FRENCH", "Texte"},
@@ -59,7 +60,7 @@ std::string resourceScript(int entries) {
 }
 
 const std::string& sampleScript() {
-  static const std::string text = resourceScript(20000);
+  static const std::string text = resourceScript(12000);
   return text;
 }
 
