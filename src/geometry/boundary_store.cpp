@@ -302,6 +302,9 @@ void BoundaryLineStore::ReadReferenceTable(platform::LineReader& original, std::
       Prefetch(&m_endPointSlots[Tag(ends.firstHash) & mask]);
       Prefetch(&m_endPointSlots[Tag(ends.lastHash) & mask]);
     }
+    if (m_aRefLines[ends.index].bClosed && !m_closedSlots.empty()) {
+      Prefetch(&m_closedSlots[Tag(ends.groupHash) & (m_closedSlots.size() - 1)]);
+    }
     if (anyPending) RecordEnds(pending);
     pending = ends;
     anyPending = true;
@@ -357,6 +360,8 @@ void BoundaryLineStore::HashEnds(LineEnds& ends) const noexcept {
   if (ends.nPt == 0) return;
   ends.firstHash = PointHash(ends.first.strC1, ends.first.strC2);
   ends.lastHash = PointHash(ends.last.strC1, ends.last.strC2);
+  const PolylineT& polyline = m_aRefLines[ends.index];
+  if (polyline.bClosed) ends.groupHash = GroupHash(polyline.nPt, refLastAttr(polyline));
 }
 
 // Records the first vertex of a reference line in the end point store, then its last one;
@@ -366,7 +371,7 @@ void BoundaryLineStore::RecordEnds(const LineEnds& ends) {
   RecordEndPoint(ends.firstAt, ends.first, ends.firstHash, 2 * ends.index + 1);
   const PolylineT& polyline = m_aRefLines[ends.index];
   if (polyline.bClosed) {
-    RecordClosedLine(ends.index, refLastAttr(polyline));
+    RecordClosedLine(ends.index, refLastAttr(polyline), ends.groupHash);
   } else {
     RecordEndPoint(ends.lastAt, ends.last, ends.lastHash, 2 * ends.index + 2);
   }
@@ -412,6 +417,12 @@ void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::
   m_mutLine = PolylineT{};
   m_mutLine.nPt = static_cast<std::uint32_t>(nPt);
   m_mutLine.bClosed = nPt > 0 && Coincide(m_mutPts.front(), m_mutPts.back());
+  if (m_mutLine.bClosed) {
+    m_mutGroupHash = GroupHash(nPt, m_mutLastAttr);
+    if (!m_closedSlots.empty()) {
+      Prefetch(&m_closedSlots[Tag(m_mutGroupHash) & (m_closedSlots.size() - 1)]);
+    }
+  }
   if (nPt == 0) throw InputFormatError("a boundary line has no vertex line");
 }
 
@@ -468,9 +479,9 @@ void BoundaryLineStore::RecordEndPoint(VertexArena::Address vertexAt, const PtT&
   Link(endPoint.head, endPoint.tail, m_endLinks, node);
 }
 
-void BoundaryLineStore::RecordClosedLine(std::uint32_t line, std::string_view attr) {
+void BoundaryLineStore::RecordClosedLine(std::uint32_t line, std::string_view attr,
+                                         std::uint64_t hash) {
   const std::uint32_t nPt = m_aRefLines[line].nPt;
-  const std::uint64_t hash = GroupHash(nPt, attr);
   if (FindClosedGroup(nPt, attr, hash) == kNoEntry) {
     m_closedGroups.push_back(line);
     Insert(m_closedSlots, hash, static_cast<std::uint32_t>(m_closedGroups.size() - 1),
@@ -497,7 +508,7 @@ void BoundaryLineStore::CandidatesForMutLine(std::vector<std::uint32_t>& out) co
   // attribute by the ring test; if no line before that one matches, that one does.
   std::uint32_t ring = kNoEntry;
   if (m_mutLine.bClosed) {
-    const std::uint32_t group = FindClosedGroup(n, m_mutLastAttr, GroupHash(n, m_mutLastAttr));
+    const std::uint32_t group = FindClosedGroup(n, m_mutLastAttr, m_mutGroupHash);
     if (group != kNoEntry) ring = m_closedGroups[group];
   }
   int lists = 0;  // each list is in file order; several of them need merging

@@ -264,6 +264,7 @@ class BoundaryLineStore {
     PtT last;
     std::uint64_t firstHash = 0;
     std::uint64_t lastHash = 0;
+    std::uint64_t groupHash = 0;  // closed lines: GroupHash of vertex count and attribute
   };
 
   static std::uint64_t PointHash(std::string_view c1, std::string_view c2) noexcept;
@@ -277,7 +278,7 @@ class BoundaryLineStore {
   void RecordEnds(const LineEnds& ends);
   void RecordEndPoint(VertexArena::Address vertexAt, const PtT& vertex, std::uint64_t hash,
                       std::uint32_t node);
-  void RecordClosedLine(std::uint32_t line, std::string_view attr);
+  void RecordClosedLine(std::uint32_t line, std::string_view attr, std::uint64_t hash);
   void AddCandidates(std::uint32_t firstNode, std::uint32_t nPt, std::uint32_t before,
                      std::vector<std::uint32_t>& out) const;
 
@@ -299,6 +300,7 @@ class BoundaryLineStore {
   std::vector<std::size_t> m_mutOffsets;  // where each text starts in m_mutBytes, then its end
   std::vector<PtT> m_mutPts;
   std::vector<std::uint64_t> m_mutHashes;  // PointHash of each vertex
+  std::uint64_t m_mutGroupHash = 0;        // closed line: GroupHash of count and attribute
   std::string_view m_mutLastAttr;
   PolylineT m_mutLine;
 };
