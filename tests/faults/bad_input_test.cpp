@@ -33,20 +33,16 @@ std::string copiedLines(const std::string& bytes) {
   return out;
 }
 
-bool anyLineStartsWith(const std::string& bytes, const std::string& prefix) {
-  for (std::size_t start = 0; start <= bytes.size();) {
-    if (bytes.compare(start, prefix.size(), prefix) == 0) return true;
-    const std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
+// Random bytes, NUL, CR and LF included, but without "T" and "M", so that no line starts
+// a table or names a model: the whole file is copied line by line.
 std::string garbage(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
+  for (char& byte : bytes) {
+    do {
+      byte = static_cast<char>(random() & 0xff);
+    } while (byte == 'T' || byte == 'M');
+  }
   return bytes;
 }
 
@@ -111,13 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                    return FilePair{garbage(1 << 16, 7), garbage(1 << 18, 11)};
                  },
-                 [](const FilePair& pair) -> std::optional<std::string> {
-                   // Random bytes hold no keyword line that a rule acts on.
-                   for (const char* keyword : {"TABL", "MODL"}) {
-                     if (anyLineStartsWith(pair.mutation, keyword)) return std::nullopt;
-                   }
-                   return copiedLines(pair.mutation);
-                 }},
+                 [](const FilePair& pair) { return copiedLines(pair.mutation); }},
         // NUL bytes are ordinary bytes: in the table name, in object and vertex lines.
         BadInput{"NulBytes",
                  [] {
