@@ -1,7 +1,6 @@
 #include "conversion/conversion_engine.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <optional>
 
 #include "conversion/table_filters.h"
@@ -90,23 +89,40 @@ RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
                   m_strOriginalFile);
   }
   // A folder would be renamed to the backup name and back for nothing.
-  if (std::error_code ignored; std::filesystem::is_directory(m_strMutationFile, ignored)) {
+  if (platform::isDirectory(m_strMutationFile)) {
     return failed(m_strMutationFile + ": " + platform::systemReason(EISDIR));
   }
 
-  // Without a mutation file the run fails at the rename; an old backup may then hold the
-  // only copy of the user's data (say, from a run whose restore failed), so it stays.
-  if (platform::pathExists(m_strMutationFile)) {
+  // The backup of an earlier run is set aside under a name of its own and removed only
+  // once this run has succeeded: a run that fails leaves it as it was, since it may hold
+  // the only copy of earlier data. Without a mutation file the run fails at the rename
+  // anyway, so the old backup is not touched at all. A backup that cannot be set aside
+  // (a folder, no right) stays and blocks the rename below.
+  std::string oldBackup;
+  if (platform::pathExists(m_strMutationFile) && platform::pathExists(m_strBackupFile) &&
+      !platform::isDirectory(m_strBackupFile)) {
     try {
-      platform::removeFile(m_strBackupFile);
+      oldBackup = platform::renameAside(m_strBackupFile, "old");
     } catch (const platform::FileError&) {
-      // Typically there is no old backup; a backup that stays blocks the rename below.
     }
   }
+  // Puts the old backup back under its name after a failed run; says where it is if not.
+  auto keepOldBackup = [&](std::string& cause) {
+    if (oldBackup.empty()) return;
+    try {
+      platform::renameNoReplace(oldBackup, m_strBackupFile);
+    } catch (const std::exception& error) {
+      cause += "\nThe backup of the earlier run could not be put back (" +
+               std::string(error.what()) + "). It is kept in " + oldBackup + ".";
+    }
+  };
+
   try {
     platform::renameNoReplace(m_strMutationFile, m_strBackupFile);
   } catch (const std::exception& error) {
-    return failed(error.what());
+    std::string cause = error.what();
+    keepOldBackup(cause);
+    return failed(std::move(cause));
   }
 
   std::optional<platform::LineReader> backup;
@@ -133,16 +149,30 @@ RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
     const bool outputCreated = output.has_value();
     if (output) output->closeQuietly();
     // Put the mutation file back as it was: drop the partial output, rename the backup.
+    bool restored = false;
     try {
       if (outputCreated) platform::removeFile(m_strMutationFile);
       platform::renameNoReplace(m_strBackupFile, m_strMutationFile);
+      restored = true;
     } catch (const std::exception& restoreError) {
       cause += "\nThe mutation file could not be put back (" + std::string(restoreError.what()) +
                "). Its contents from before the run are kept in " + m_strBackupFile + ".";
     }
+    if (restored) {
+      keepOldBackup(cause);
+    } else if (!oldBackup.empty()) {
+      cause += "\nThe backup of the earlier run is kept in " + oldBackup + ".";
+    }
     return failed(std::move(cause));
   }
 
+  if (!oldBackup.empty()) {
+    try {
+      platform::removeFile(oldBackup);
+    } catch (const platform::FileError&) {
+      // The run is complete; the old backup merely stays beside the new one.
+    }
+  }
   if (status) {
     status(texts.s(m_strSuffix == " @" ? text::kTextSuccess : text::kTextSuccessTestMode));
   }

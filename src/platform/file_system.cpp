@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
@@ -50,6 +52,27 @@ void renameReplacing(const std::string& from, const std::string& to) {
   int err = faults::renameError(from, to);
   if (err == 0 && ::rename(from.c_str(), to.c_str()) != 0) err = errno;
   if (err != 0) throw FileError(from, "cannot rename to " + to, systemReason(err));
+}
+
+std::string renameAside(const std::string& path, const std::string& tag) {
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0;; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "~%08x.", static_cast<unsigned>(random()));
+    const std::string aside = path + suffix + tag;
+    try {
+      renameNoReplace(path, aside);
+      return aside;
+    } catch (const FileError&) {
+      if (attempt >= 16 || !pathExists(aside)) throw;  // not a name collision
+    }
+  }
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 void removeFile(const std::string& path) {

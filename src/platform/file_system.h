@@ -14,6 +14,14 @@ void renameReplacing(const std::string& from, const std::string& to);
 // Removes a file; throws FileError when it cannot.
 void removeFile(const std::string& path);
 
+// Renames the file `path` to a new name beside it, `path` + "~xxxxxxxx." + `tag` with
+// eight hexadecimal digits chosen so that no existing file is replaced. Returns the new
+// name; throws FileError when the file cannot be renamed.
+std::string renameAside(const std::string& path, const std::string& tag);
+
+// True when a folder exists under the path.
+bool isDirectory(const std::string& path);
+
 // True when a file or folder exists under the path.
 bool pathExists(const std::string& path);
 

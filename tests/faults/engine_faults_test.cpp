@@ -186,12 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
                     EIO}),
     [](const ::testing::TestParamInfo<SingleFault>& info) { return info.param.name; });
 
-TEST(EngineFaults, OldBackupThatCannotBeRemovedStopsTheRunWithBothFilesKept) {
+TEST(EngineFaults, OldBackupThatCannotBeSetAsideStopsTheRunWithBothFilesKept) {
   const RunFolder folder(smallPair());
   const std::string oldBackup = "an older backup\r\n";
   testing::writeFile(folder.backup, oldBackup);
   faults::Plan plan;
-  plan.onRemove = [p = folder.backup](const std::string& path) { return path == p ? EPERM : 0; };
+  // The old backup is moved to a name beside it ("m.bak~xxxxxxxx.old") before the run.
+  plan.onRename = [p = folder.backup](const std::string& from, const std::string& to) {
+    return from == p && to.rfind(p + "~", 0) == 0 ? EPERM : 0;
+  };
   EngineRun run;
   {
     const faults::ScopedPlan scoped(plan);
@@ -205,6 +208,32 @@ TEST(EngineFaults, OldBackupThatCannotBeRemovedStopsTheRunWithBothFilesKept) {
   EXPECT_TRUE(sameBytes(readBytes(folder.mutation), folder.before.mutation));
   EXPECT_TRUE(sameBytes(readBytes(folder.backup), oldBackup));
   EXPECT_TRUE(sameBytes(readBytes(folder.original), folder.before.original));
+}
+
+TEST(EngineFaults, OldBackupSurvivesAFailedRunAndGivesWayAfterASuccessfulOne) {
+  const RunFolder folder(largePair());
+  const std::string oldBackup = "an older backup\r\n";
+  testing::writeFile(folder.backup, oldBackup);
+  faults::Plan plan;
+  auto write = std::make_shared<NthCall>(NthCall{folder.mutation, 2, ENOSPC});
+  plan.onWrite = [write](const std::string& path, std::size_t) { return write->fire(path); };
+  EngineRun run;
+  {
+    const faults::ScopedPlan scoped(plan);
+    run = runEngine(folder);
+  }
+  expectFailureReport(run, folder.mutation, ENOSPC);
+  EXPECT_EQ(entries(folder.dir.path().string()),
+            (std::set<std::string>{"m.bak", "m.itf", "o.itf"}));
+  EXPECT_TRUE(sameBytes(readBytes(folder.mutation), folder.before.mutation));
+  EXPECT_TRUE(sameBytes(readBytes(folder.backup), oldBackup));
+
+  run = runEngine(folder);
+  ASSERT_TRUE(run.result.succeeded) << run.result.cause;
+  EXPECT_EQ(entries(folder.dir.path().string()),
+            (std::set<std::string>{"m.bak", "m.itf", "o.itf"}));
+  EXPECT_TRUE(sameBytes(readBytes(folder.backup), folder.before.mutation));
+  EXPECT_TRUE(sameBytes(readBytes(folder.mutation), convertedClean(largePair())));
 }
 
 // ---- The restore itself fails: the backup keeps the data and the cause says where ---

@@ -15,6 +15,7 @@ namespace {
 
 using testing::readFile;
 using testing::ScratchDir;
+using testing::writeFile;
 
 TEST(RenameNoReplace, MovesTheFileWhenTheTargetIsFree) {
   ScratchDir dir;
@@ -113,6 +114,33 @@ TEST(SameExistingFile, RecognisesOneFileUnderDifferentNames) {
   for (const auto& c : cases) {
     EXPECT_EQ(sameExistingFile(c.first, c.second), c.same) << c.first << " / " << c.second;
   }
+}
+
+TEST(RenameAside, MovesTheFileToAFreshNameBesideIt) {
+  ScratchDir dir;
+  const std::string path = dir.write("m.bak", "old\r\n");
+  const std::string first = renameAside(path, "old");
+  EXPECT_EQ(first.rfind(path + "~", 0), 0U) << first;
+  EXPECT_EQ(first.substr(first.size() - 4), ".old");
+  EXPECT_FALSE(pathExists(path));
+  EXPECT_EQ(readFile(first), "old\r\n");
+
+  // A second file of the same name gets a name of its own; the first stays as it was.
+  writeFile(path, "newer\r\n");
+  const std::string second = renameAside(path, "old");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(readFile(first), "old\r\n");
+  EXPECT_EQ(readFile(second), "newer\r\n");
+
+  EXPECT_THROW(renameAside(dir.file("missing"), "old"), FileError);
+}
+
+TEST(IsDirectory, OnlyFolders) {
+  ScratchDir dir;
+  EXPECT_TRUE(isDirectory(dir.path().string()));
+  EXPECT_FALSE(isDirectory(dir.write("f", "x")));
+  EXPECT_FALSE(isDirectory(dir.file("missing")));
+  EXPECT_FALSE(isDirectory(""));
 }
 
 }  // namespace
