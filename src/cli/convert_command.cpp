@@ -76,8 +76,8 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && (arg == "-h" || arg == "--help")) {
-      out << UsageText(texts.language());
-      return kExitSuccess;
+      out << UsageText(texts.language()) << std::flush;
+      return out ? kExitSuccess : kExitFailure;  // e.g. standard output on a full disk
     } else if (!optionsEnded && arg == "-t") {
       testMode = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {

@@ -1,7 +1,9 @@
 // The batch command's usage errors, help and failures, run as a child process.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,6 +84,11 @@ TEST(ConvertCommand, HelpExplainsTheUsageInTheUsersLanguage) {
       runConvert({"original.itf", "mutation.itf", "--help"}, dir.path().string());
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"mutation.itf", "original.itf"}));
+
+  // Help that cannot be written is not reported as success.
+  const int status = std::system((std::string(ORVANTO_CONVERT_BIN) + " --help >/dev/full").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 TEST(ConvertCommand, PathsBeginningWithADashFollowTheEndOfOptions) {
