@@ -128,30 +128,51 @@ RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
   std::optional<platform::LineReader> backup;
   std::optional<platform::LineReader> original;
   std::optional<platform::LineWriter> output;
+  // The new file is written under a name of its own beside the mutation path and takes
+  // that path only once it is complete: a partial file never stands under the mutation
+  // path, where a later run could take it for the user's file.
+  std::string outputPath;
   try {
     backup.emplace(m_strBackupFile);
     original.emplace(m_strOriginalFile);
-    // Nothing should stand under the mutation path now; never truncate what might.
-    output.emplace(m_strMutationFile, platform::RawFile::Mode::CreateNew);
+    outputPath = platform::CreateBeside(output, m_strMutationFile, "tmp");
     if (status) status(m_strMutationFile + " " + texts.s(text::kTextConverting));
     m_reconciler.StartRun();
     ConvertLines(*backup, *original, *output);
     backup->close();
     output->close();
     original->close();
+    // Never replaces a file that another program put under the mutation path meanwhile.
+    platform::renameNoReplace(outputPath, m_strMutationFile);
   } catch (const std::exception& error) {
     std::string cause = error.what();
     if (dynamic_cast<const geometry::InputFormatError*>(&error) != nullptr) {
       cause = m_strMutationFile + ": " + cause;
+    } else if (const auto* fileError = dynamic_cast<const platform::FileError*>(&error);
+               fileError != nullptr && !outputPath.empty() && fileError->path() == outputPath) {
+      // The new file's own name means nothing to the user: name the mutation file.
+      const bool placing = fileError->operation().rfind("cannot rename", 0) == 0;
+      cause = m_strMutationFile + ": " +
+              (placing ? std::string("cannot put the converted file in place")
+                       : fileError->operation()) +
+              ": " + fileError->reason();
     }
     if (backup) backup->closeQuietly();
     if (original) original->closeQuietly();
-    const bool outputCreated = output.has_value();
     if (output) output->closeQuietly();
-    // Put the mutation file back as it was: drop the partial output, rename the backup.
+    // Drop the partial output; a partial file that cannot be removed stays under its own
+    // name, out of the way.
+    if (output) {
+      try {
+        platform::removeFile(outputPath);
+      } catch (const std::exception& removeError) {
+        cause += "\nThe unfinished new file could not be removed (" +
+                 std::string(removeError.what()) + ").";
+      }
+    }
+    // Put the mutation file back as it was.
     bool restored = false;
     try {
-      if (outputCreated) platform::removeFile(m_strMutationFile);
       platform::renameNoReplace(m_strBackupFile, m_strMutationFile);
       restored = true;
     } catch (const std::exception& restoreError) {

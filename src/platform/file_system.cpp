@@ -54,13 +54,16 @@ void renameReplacing(const std::string& from, const std::string& to) {
   if (err != 0) throw FileError(from, "cannot rename to " + to, systemReason(err));
 }
 
+std::string nameBeside(const std::string& path, const std::string& tag) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "~%08x.", static_cast<unsigned>(random()));
+  return path + suffix + tag;
+}
+
 std::string renameAside(const std::string& path, const std::string& tag) {
-  std::random_device seed;
-  std::mt19937 random(seed());
   for (int attempt = 0;; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "~%08x.", static_cast<unsigned>(random()));
-    const std::string aside = path + suffix + tag;
+    const std::string aside = nameBeside(path, tag);
     try {
       renameNoReplace(path, aside);
       return aside;

@@ -14,6 +14,10 @@ void renameReplacing(const std::string& from, const std::string& to);
 // Removes a file; throws FileError when it cannot.
 void removeFile(const std::string& path);
 
+// A name beside `path` for a file of the program's own: `path` + "~xxxxxxxx." + `tag`, with
+// eight random hexadecimal digits. Whether a file of that name exists is not checked.
+std::string nameBeside(const std::string& path, const std::string& tag);
+
 // Renames the file `path` to a new name beside it, `path` + "~xxxxxxxx." + `tag` with
 // eight hexadecimal digits chosen so that no existing file is replaced. Returns the new
 // name; throws FileError when the file cannot be renamed.

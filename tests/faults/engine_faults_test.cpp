@@ -58,14 +58,21 @@ void expectRestored(const RunFolder& folder) {
                         {{"m.itf", folder.before.mutation}, {"o.itf", folder.before.original}}));
 }
 
-// Counts the calls of one operation on one path and fails the n-th with `error`.
+// True for `path` itself and for the files the run writes beside it ("m.itf~xxxxxxxx.tmp":
+// the new mutation file is written under such a name and takes its place when complete).
+bool isOrBeside(const std::string& p, const std::string& path) {
+  return p == path || p.rfind(path + "~", 0) == 0;
+}
+
+// Counts the calls of one operation on one path (or beside it) and fails the n-th with
+// `error`.
 struct NthCall {
   std::string path;
   int n = 0;
   int error = 0;
   int calls = 0;
   int fire(const std::string& p) {
-    if (p != path) return 0;
+    if (!isOrBeside(p, path)) return 0;
     return ++calls == n ? error : 0;
   }
   bool fired() const { return calls >= n; }
@@ -81,7 +88,7 @@ TEST(EngineFaults, WriteErrorMidRunRemovesThePartialOutputAndRestores) {
   plan.onWrite = [&](const std::string& path, std::size_t) {
     const int error = write->fire(path);
     // The first buffer reached the disk: the output was really half written.
-    if (error != 0) outputOnDisk = ::access(folder.mutation.c_str(), F_OK) == 0;
+    if (error != 0) outputOnDisk = ::access(path.c_str(), F_OK) == 0;
     return error;
   };
   const faults::ScopedPlan scoped(plan);
@@ -127,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         SingleFault{"WriteErrorAtTheFinalFlush", smallPair,
                     [](const RunFolder& f, faults::Plan& plan) {
                       plan.onWrite = [p = f.mutation](const std::string& path, std::size_t) {
-                        return path == p ? EIO : 0;
+                        return isOrBeside(path, p) ? EIO : 0;
                       };
                       return f.mutation;
                     },
@@ -135,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         SingleFault{"OutputCannotBeCreated", smallPair,
                     [](const RunFolder& f, faults::Plan& plan) {
                       plan.onOpen = [p = f.mutation](const std::string& path, bool reading) {
-                        return path == p && !reading ? EACCES : 0;
+                        return isOrBeside(path, p) && !reading ? EACCES : 0;
                       };
                       return f.mutation;
                     },
@@ -283,15 +290,40 @@ INSTANTIATE_TEST_SUITE_P(
                                        return from == p ? EACCES : 0;
                                      };
                                    },
-                                   EACCES, true},
-                      RestoreFault{"PartialOutputCannotBeRemoved",
-                                   [](const RunFolder& f, faults::Plan& plan) {
-                                     plan.onRemove = [p = f.mutation](const std::string& path) {
-                                       return path == p ? EBUSY : 0;
-                                     };
-                                   },
-                                   EBUSY, false}),
+                                   EACCES, true}),
     [](const ::testing::TestParamInfo<RestoreFault>& info) { return info.param.name; });
+
+TEST(EngineFaults, PartialOutputThatCannotBeRemovedStaysOutOfTheWay) {
+  const RunFolder folder(largePair());
+  faults::Plan plan;
+  auto write = std::make_shared<NthCall>(NthCall{folder.mutation, 2, ENOSPC});
+  plan.onWrite = [write](const std::string& path, std::size_t) { return write->fire(path); };
+  plan.onRemove = [p = folder.mutation](const std::string& path) {
+    return isOrBeside(path, p) && path != p ? EBUSY : 0;
+  };
+  EngineRun run;
+  {
+    const faults::ScopedPlan scoped(plan);
+    run = runEngine(folder);
+  }
+  ASSERT_TRUE(write->fired());
+  expectFailureReport(run, folder.mutation, ENOSPC);
+  EXPECT_PRED2(contains, run.result.cause, reason(EBUSY));
+  // The mutation file is back under its own name; the unfinished file stays under a name
+  // of its own, so a later run cannot take it for the mutation file.
+  EXPECT_TRUE(sameBytes(readBytes(folder.mutation), folder.before.mutation));
+  EXPECT_TRUE(sameBytes(readBytes(folder.original), folder.before.original));
+  const std::set<std::string> left = entries(folder.dir.path().string());
+  ASSERT_EQ(left.size(), 3U);
+  EXPECT_EQ(left.count("m.itf"), 1U);
+  EXPECT_EQ(left.count("o.itf"), 1U);
+  EXPECT_EQ(left.count("m.bak"), 0U);
+  for (const std::string& name : left) {
+    if (name != "m.itf" && name != "o.itf") {
+      EXPECT_EQ(name.rfind("m.itf~", 0), 0U) << name;
+    }
+  }
+}
 
 TEST(EngineFaults, FileCreatedUnderTheMutationPathDuringTheRunIsNeverOverwritten) {
   const RunFolder folder(smallPair());
