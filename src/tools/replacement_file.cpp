@@ -1,8 +1,6 @@
 #include "tools/replacement_file.h"
 
-#include <cstdio>
-#include <memory>
-#include <random>
+#include <optional>
 
 #include "platform/file_error.h"
 #include "platform/file_system.h"
@@ -10,31 +8,6 @@
 namespace orvanto::tools {
 
 namespace {
-
-constexpr int kNameAttempts = 100;
-
-std::string temporaryName(const std::string& target, std::mt19937& random) {
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "~%08x.tmp", static_cast<unsigned>(random()));
-  return target + suffix;
-}
-
-// Creates the temporary file. A name that is taken is never opened: creation fails for
-// it and the next name is tried.
-std::unique_ptr<platform::LineWriter> createTemporary(const std::string& target,
-                                                      std::string& temporary) {
-  std::random_device seed;
-  std::mt19937 random(seed());
-  for (int attempt = 0;; ++attempt) {
-    temporary = temporaryName(target, random);
-    try {
-      return std::make_unique<platform::LineWriter>(temporary, platform::RawFile::Mode::CreateNew);
-    } catch (const platform::FileError& error) {
-      if (attempt + 1 < kNameAttempts && platform::pathExists(temporary)) continue;
-      throw platform::FileError(target, error.operation(), error.reason());
-    }
-  }
-}
 
 void removeQuietly(const std::string& path) noexcept {
   try {
@@ -48,8 +21,14 @@ void removeQuietly(const std::string& path) noexcept {
 
 void writeReplacing(const std::string& target,
                     const std::function<void(platform::LineWriter&)>& write) {
+  // The temporary file gets a name that no file has: a taken name is never opened.
+  std::optional<platform::LineWriter> writer;
   std::string temporary;
-  std::unique_ptr<platform::LineWriter> writer = createTemporary(target, temporary);
+  try {
+    temporary = platform::CreateBeside(writer, target, "tmp");
+  } catch (const platform::FileError& error) {
+    throw platform::FileError(target, error.operation(), error.reason());
+  }
   try {
     write(*writer);
     writer->close();
