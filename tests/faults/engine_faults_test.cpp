@@ -60,29 +60,13 @@ void expectRestored(const RunFolder& folder) {
 
 // True for `path` itself and for the files the run writes beside it ("m.itf~xxxxxxxx.tmp":
 // the new mutation file is written under such a name and takes its place when complete).
-bool isOrBeside(const std::string& p, const std::string& path) {
-  return p == path || p.rfind(path + "~", 0) == 0;
-}
-
-// Counts the calls of one operation on one path (or beside it) and fails the n-th with
-// `error`.
-struct NthCall {
-  std::string path;
-  int n = 0;
-  int error = 0;
-  int calls = 0;
-  int fire(const std::string& p) {
-    if (!isOrBeside(p, path)) return 0;
-    return ++calls == n ? error : 0;
-  }
-  bool fired() const { return calls >= n; }
-};
+bool isOrBeside(const std::string& p, const std::string& path) { return exactlyOrBeside(path)(p); }
 
 // ---- One fault at a time, with its own report ---------------------------------------
 
 TEST(EngineFaults, WriteErrorMidRunRemovesThePartialOutputAndRestores) {
   const RunFolder folder(largePair());
-  auto write = std::make_shared<NthCall>(NthCall{folder.mutation, 2, ENOSPC});
+  auto write = std::make_shared<NthCall>(NthCall{exactlyOrBeside(folder.mutation), 2, ENOSPC});
   bool outputOnDisk = false;
   faults::Plan plan;
   plan.onWrite = [&](const std::string& path, std::size_t) {
@@ -173,24 +157,26 @@ INSTANTIATE_TEST_SUITE_P(
                       return f.mutation;
                     },
                     EPERM},
-        SingleFault{"ReadErrorMidBackup", largePair,
-                    [](const RunFolder& f, faults::Plan& plan) {
-                      auto read = std::make_shared<NthCall>(NthCall{f.backup, 2, EIO});
-                      plan.onRead = [read](const std::string& path, std::size_t) {
-                        return read->fire(path);
-                      };
-                      return f.backup;
-                    },
-                    EIO},
-        SingleFault{"ReadErrorMidOriginal", largePair,
-                    [](const RunFolder& f, faults::Plan& plan) {
-                      auto read = std::make_shared<NthCall>(NthCall{f.original, 2, EIO});
-                      plan.onRead = [read](const std::string& path, std::size_t) {
-                        return read->fire(path);
-                      };
-                      return f.original;
-                    },
-                    EIO}),
+        SingleFault{
+            "ReadErrorMidBackup", largePair,
+            [](const RunFolder& f, faults::Plan& plan) {
+              auto read = std::make_shared<NthCall>(NthCall{exactlyOrBeside(f.backup), 2, EIO});
+              plan.onRead = [read](const std::string& path, std::size_t) {
+                return read->fire(path);
+              };
+              return f.backup;
+            },
+            EIO},
+        SingleFault{
+            "ReadErrorMidOriginal", largePair,
+            [](const RunFolder& f, faults::Plan& plan) {
+              auto read = std::make_shared<NthCall>(NthCall{exactlyOrBeside(f.original), 2, EIO});
+              plan.onRead = [read](const std::string& path, std::size_t) {
+                return read->fire(path);
+              };
+              return f.original;
+            },
+            EIO}),
     [](const ::testing::TestParamInfo<SingleFault>& info) { return info.param.name; });
 
 TEST(EngineFaults, OldBackupThatCannotBeSetAsideStopsTheRunWithBothFilesKept) {
@@ -222,7 +208,7 @@ TEST(EngineFaults, OldBackupSurvivesAFailedRunAndGivesWayAfterASuccessfulOne) {
   const std::string oldBackup = "an older backup\r\n";
   testing::writeFile(folder.backup, oldBackup);
   faults::Plan plan;
-  auto write = std::make_shared<NthCall>(NthCall{folder.mutation, 2, ENOSPC});
+  auto write = std::make_shared<NthCall>(NthCall{exactlyOrBeside(folder.mutation), 2, ENOSPC});
   plan.onWrite = [write](const std::string& path, std::size_t) { return write->fire(path); };
   EngineRun run;
   {
@@ -250,7 +236,6 @@ struct RestoreFault {
   // Adds the failure of one restore step to a plan whose write to the output fails.
   std::function<void(const RunFolder&, faults::Plan&)> inject;
   int error;
-  bool outputRemoved;  // the partial output is gone from the mutation path
 };
 void PrintTo(const RestoreFault& value, std::ostream* os) { *os << value.name; }
 
@@ -260,7 +245,7 @@ TEST_P(EngineRestoreFault, KeepsTheBackupAndNamesIt) {
   const RestoreFault& fault = GetParam();
   const RunFolder folder(largePair());
   faults::Plan plan;
-  auto write = std::make_shared<NthCall>(NthCall{folder.mutation, 2, ENOSPC});
+  auto write = std::make_shared<NthCall>(NthCall{exactlyOrBeside(folder.mutation), 2, ENOSPC});
   plan.onWrite = [write](const std::string& path, std::size_t) { return write->fire(path); };
   fault.inject(folder, plan);
   EngineRun run;
@@ -277,8 +262,8 @@ TEST_P(EngineRestoreFault, KeepsTheBackupAndNamesIt) {
   EXPECT_TRUE(sameBytes(readBytes(folder.backup), folder.before.mutation));
   EXPECT_TRUE(sameBytes(readBytes(folder.original), folder.before.original));
   const std::set<std::string> left = entries(folder.dir.path().string());
-  EXPECT_EQ(left.count("m.itf"), fault.outputRemoved ? 0U : 1U);
-  EXPECT_EQ(left.size(), fault.outputRemoved ? 2U : 3U);
+  EXPECT_EQ(left.count("m.itf"), 0U);  // the unfinished new file is gone
+  EXPECT_EQ(left.size(), 2U);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,13 +275,13 @@ INSTANTIATE_TEST_SUITE_P(
                                        return from == p ? EACCES : 0;
                                      };
                                    },
-                                   EACCES, true}),
+                                   EACCES}),
     [](const ::testing::TestParamInfo<RestoreFault>& info) { return info.param.name; });
 
 TEST(EngineFaults, PartialOutputThatCannotBeRemovedStaysOutOfTheWay) {
   const RunFolder folder(largePair());
   faults::Plan plan;
-  auto write = std::make_shared<NthCall>(NthCall{folder.mutation, 2, ENOSPC});
+  auto write = std::make_shared<NthCall>(NthCall{exactlyOrBeside(folder.mutation), 2, ENOSPC});
   plan.onWrite = [write](const std::string& path, std::size_t) { return write->fire(path); };
   plan.onRemove = [p = folder.mutation](const std::string& path) {
     return isOrBeside(path, p) && path != p ? EBUSY : 0;
@@ -383,8 +368,6 @@ TEST(EngineFaults, InputsDeletedDuringTheRunAreStillReadCompletely) {
 // longer reaches the n-th call. Every run must either convert the mutation completely
 // (same result as a clean run, backup = the mutation as it was) or report the failure
 // with the files as they were.
-enum class Op { Open, Read, Write, Remove, Rename };
-
 struct SweepCase {
   const char* name;
   Op op;
@@ -404,27 +387,8 @@ TEST_P(EngineFaultSweep, EveryCallFailingInTurnConvertsCompletelyOrRestores) {
     const std::string& path = sweep.role == SweepCase::Original   ? folder.original
                               : sweep.role == SweepCase::Mutation ? folder.mutation
                                                                   : folder.backup;
-    auto call = std::make_shared<NthCall>(NthCall{path, n, EIO});
-    faults::Plan plan;
-    switch (sweep.op) {
-      case Op::Open:
-        plan.onOpen = [call](const std::string& p, bool) { return call->fire(p); };
-        break;
-      case Op::Read:
-        plan.onRead = [call](const std::string& p, std::size_t) { return call->fire(p); };
-        break;
-      case Op::Write:
-        plan.onWrite = [call](const std::string& p, std::size_t) { return call->fire(p); };
-        break;
-      case Op::Remove:
-        plan.onRemove = [call](const std::string& p) { return call->fire(p); };
-        break;
-      case Op::Rename:
-        plan.onRename = [call](const std::string& from, const std::string&) {
-          return call->fire(from);
-        };
-        break;
-    }
+    auto call = std::make_shared<NthCall>(NthCall{exactlyOrBeside(path), n, EIO});
+    const faults::Plan plan = failingPlan(sweep.op, call);
     EngineRun run;
     {
       const faults::ScopedPlan scoped(plan);

@@ -176,4 +176,42 @@ std::string convertedClean(const FilePair& pair) {
   return readBytes(folder.mutation);
 }
 
+PathMatch exactly(const std::string& path) {
+  return [path](const std::string& p) { return p == path; };
+}
+
+PathMatch beside(const std::string& path) {
+  return [prefix = path + "~"](const std::string& p) { return p.rfind(prefix, 0) == 0; };
+}
+
+PathMatch exactlyOrBeside(const std::string& path) {
+  return [path, prefix = path + "~"](const std::string& p) {
+    return p == path || p.rfind(prefix, 0) == 0;
+  };
+}
+
+platform::faults::Plan failingPlan(Op op, const std::shared_ptr<NthCall>& call) {
+  platform::faults::Plan plan;
+  switch (op) {
+    case Op::Open:
+      plan.onOpen = [call](const std::string& p, bool) { return call->fire(p); };
+      break;
+    case Op::Read:
+      plan.onRead = [call](const std::string& p, std::size_t) { return call->fire(p); };
+      break;
+    case Op::Write:
+      plan.onWrite = [call](const std::string& p, std::size_t) { return call->fire(p); };
+      break;
+    case Op::Remove:
+      plan.onRemove = [call](const std::string& p) { return call->fire(p); };
+      break;
+    case Op::Rename:
+      plan.onRename = [call](const std::string& from, const std::string&) {
+        return call->fire(from);
+      };
+      break;
+  }
+  return plan;
+}
+
 }  // namespace orvanto::faulttest

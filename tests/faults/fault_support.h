@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "conversion/conversion_engine.h"
+#include "platform/fault_injection.h"
 #include "support/test_files.h"
 
 // Helpers shared by the fault and bad-input tests: a realistic file pair, a run of the
@@ -63,5 +66,31 @@ EngineRun runEngine(const RunFolder& folder);
 
 // What a clean run makes of `pair`: the converted mutation file.
 std::string convertedClean(const FilePair& pair);
+
+// Which paths a fault applies to.
+using PathMatch = std::function<bool(const std::string&)>;
+PathMatch exactly(const std::string& path);
+// The files the program writes beside `path`: its name with "~" and more appended (the new
+// mutation file, a set-aside backup, a tool's temporary result).
+PathMatch beside(const std::string& path);
+// `path` itself or a file beside it.
+PathMatch exactlyOrBeside(const std::string& path);
+
+// Counts the calls of one operation on the paths that `matches` accepts, fails the n-th.
+struct NthCall {
+  PathMatch matches;
+  int n = 0;
+  int error = 0;
+  int calls = 0;
+  int fire(const std::string& path) {
+    if (!matches(path)) return 0;
+    return ++calls == n ? error : 0;
+  }
+  bool fired() const { return calls >= n; }
+};
+
+// A plan in which `call` decides the outcome of every call of one operation.
+enum class Op { Open, Read, Write, Remove, Rename };
+platform::faults::Plan failingPlan(Op op, const std::shared_ptr<NthCall>& call);
 
 }  // namespace orvanto::faulttest

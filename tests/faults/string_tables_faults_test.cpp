@@ -23,6 +23,11 @@ namespace orvanto::tools {
 namespace {
 
 namespace faults = platform::faults;
+using faulttest::beside;
+using faulttest::exactly;
+using faulttest::failingPlan;
+using faulttest::NthCall;
+using faulttest::Op;
 using faulttest::readBytes;
 using faulttest::sameBytes;
 using faulttest::sameFiles;
@@ -107,27 +112,6 @@ std::string cleanResult(const Tool& tool) {
   return readBytes(tool.target(folder));
 }
 
-// Counts the calls of one operation on the paths that `matches` accepts, fails the n-th.
-struct NthCall {
-  std::function<bool(const std::string&)> matches;
-  int n = 0;
-  int error = 0;
-  int calls = 0;
-  int fire(const std::string& path) {
-    if (!matches(path)) return 0;
-    return ++calls == n ? error : 0;
-  }
-  bool fired() const { return calls >= n; }
-};
-
-// The temporary file beside a result: the result's name with "~" and more appended.
-std::function<bool(const std::string&)> temporaryOf(const std::string& target) {
-  return [prefix = target + "~"](const std::string& path) { return path.rfind(prefix, 0) == 0; };
-}
-std::function<bool(const std::string&)> exactly(const std::string& expected) {
-  return [expected](const std::string& path) { return path == expected; };
-}
-
 // Runs the tool and checks a failure: it throws naming `named` and the reason, and every
 // file of the folder is as it was before.
 void expectFailure(const Tool& tool, const ToolFolder& folder, const std::string& named,
@@ -192,7 +176,7 @@ std::string readErrorMidScript(const ToolFolder& f, faults::Plan& plan) {
 
 template <std::string (*Target)(const ToolFolder&)>
 std::string resultCannotBeCreated(const ToolFolder& f, faults::Plan& plan) {
-  plan.onOpen = [matches = temporaryOf(Target(f))](const std::string& path, bool) {
+  plan.onOpen = [matches = beside(Target(f))](const std::string& path, bool) {
     return matches(path) ? EACCES : 0;
   };
   return Target(f);
@@ -200,14 +184,14 @@ std::string resultCannotBeCreated(const ToolFolder& f, faults::Plan& plan) {
 
 template <std::string (*Target)(const ToolFolder&)>
 std::string writeErrorMidResult(const ToolFolder& f, faults::Plan& plan) {
-  auto write = std::make_shared<NthCall>(NthCall{temporaryOf(Target(f)), 2, ENOSPC});
+  auto write = std::make_shared<NthCall>(NthCall{beside(Target(f)), 2, ENOSPC});
   plan.onWrite = [write](const std::string& path, std::size_t) { return write->fire(path); };
   return Target(f);
 }
 
 template <std::string (*Target)(const ToolFolder&)>
 std::string resultCannotBePutInPlace(const ToolFolder& f, faults::Plan& plan) {
-  plan.onRename = [matches = temporaryOf(Target(f))](const std::string& from, const std::string&) {
+  plan.onRename = [matches = beside(Target(f))](const std::string& from, const std::string&) {
     return matches(from) ? EXDEV : 0;
   };
   return Target(f);
@@ -265,8 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Every failure point in turn --------------------------------------------------
 
-enum class Op { Open, Read, Write, Rename };
-
 struct ToolSweep {
   const char* name;
   const Tool* tool;
@@ -290,25 +272,9 @@ TEST_P(StringTableFaultSweep, EveryCallFailingInTurnGivesTheWholeResultOrNone) {
     auto call =
         std::make_shared<NthCall>(NthCall{sweep.role == ToolSweep::Script  ? exactly(folder.script)
                                           : sweep.role == ToolSweep::Table ? exactly(folder.table)
-                                                                           : temporaryOf(target),
+                                                                           : beside(target),
                                           n, EIO});
-    faults::Plan plan;
-    switch (sweep.op) {
-      case Op::Open:
-        plan.onOpen = [call](const std::string& p, bool) { return call->fire(p); };
-        break;
-      case Op::Read:
-        plan.onRead = [call](const std::string& p, std::size_t) { return call->fire(p); };
-        break;
-      case Op::Write:
-        plan.onWrite = [call](const std::string& p, std::size_t) { return call->fire(p); };
-        break;
-      case Op::Rename:
-        plan.onRename = [call](const std::string& from, const std::string&) {
-          return call->fire(from);
-        };
-        break;
-    }
+    const faults::Plan plan = failingPlan(sweep.op, call);
     const auto before = snapshot(folder.dir.path().string());
     std::string what;
     {
