@@ -83,8 +83,8 @@ std::size_t countLines(std::string_view bytes) {
   return lines;
 }
 
-std::string copiedLines(std::string_view bytes) {
-  std::string out;
+std::vector<std::string_view> splitLines(std::string_view bytes) {
+  std::vector<std::string_view> out;
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
@@ -92,9 +92,17 @@ std::string copiedLines(std::string_view bytes) {
     if (last) end = bytes.size();
     std::string_view line = bytes.substr(start, end - start);
     if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string copiedLines(std::string_view bytes) {
+  std::string out;
+  for (const std::string_view line : splitLines(bytes)) {
     out.append(line);
     out += "\r\n";
-    start = end + 1;
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Shared pieces of the fuzz targets: a private scratch folder (on tmpfs when there is
 // one), whole-file reads and writes, and a check that aborts with a message, so that
@@ -37,6 +38,9 @@ bool exists(const std::string& path);
 // The lines of `bytes` as the line reader splits them: at LF, with one CR before the LF
 // dropped; a last line without LF is still a line.
 std::size_t countLines(std::string_view bytes);
+
+// The lines of `bytes` as the line reader splits them, as views into `bytes`.
+std::vector<std::string_view> splitLines(std::string_view bytes);
 
 // `bytes` as the converter copies lines that no rule touches: every line with CR LF.
 std::string copiedLines(std::string_view bytes);

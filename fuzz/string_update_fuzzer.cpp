@@ -18,21 +18,6 @@ namespace {
 using orvanto::fuzz::readBytes;
 using orvanto::fuzz::Scratch;
 
-std::vector<std::string_view> lines(std::string_view bytes) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    const bool last = end == std::string_view::npos;
-    if (last) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out.push_back(line);
-    start = end + 1;
-  }
-  return out;
-}
-
 // The identifier of an entry line: the text before the first blank at index 27 or later,
 // without white space at its ends.
 std::string_view identifier(std::string_view line) {
@@ -85,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string written = readBytes(newScript);
-  const std::vector<std::string_view> before = lines(scriptBytes);
-  const std::vector<std::string_view> after = lines(written);
+  const std::vector<std::string_view> before = orvanto::fuzz::splitLines(scriptBytes);
+  const std::vector<std::string_view> after = orvanto::fuzz::splitLines(written);
   FUZZ_CHECK(after.size() == before.size(), "another number of lines");
   FUZZ_CHECK(written.empty() || written.substr(written.size() - 2) == "\r\n", "no CR LF at end");
   bool inSection = false;
