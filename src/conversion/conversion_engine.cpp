@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "conversion/table_filters.h"
+#include "conversion/line_conversion.h"
+#include "geometry/input_error.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/line_reader.h"
@@ -17,10 +18,6 @@ namespace {
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -62,10 +59,7 @@ RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
     return result;
   };
 
-  m_catalogue.Reset();
   const text::CYrTranslator texts;
-  m_reconciler.m_store.Clear();
-  m_reconciler.m_strSuffix = m_strSuffix;
   MakeBackupName();
 
   // Checks before any file is removed or renamed: the backup must never be the mutation
@@ -137,8 +131,7 @@ RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
     original.emplace(m_strOriginalFile);
     outputPath = platform::CreateBeside(output, m_strMutationFile, "tmp");
     if (status) status(m_strMutationFile + " " + texts.s(text::kTextConverting));
-    m_reconciler.StartRun();
-    ConvertLines(*backup, *original, *output);
+    convertLines(*backup, *original, *output, m_strSuffix);
     backup->close();
     output->close();
     original->close();
@@ -146,8 +139,13 @@ RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
     platform::renameNoReplace(outputPath, m_strMutationFile);
   } catch (const std::exception& error) {
     std::string cause = error.what();
-    if (dynamic_cast<const geometry::InputFormatError*>(&error) != nullptr) {
+    if (const auto* inputError = dynamic_cast<const geometry::InputError*>(&error)) {
       cause = m_strMutationFile + ": " + cause;
+      if (inputError->kind() == geometry::InputError::Kind::BoundaryLineWithoutVertices) {
+        const std::string& obje = inputError->objectLine();
+        const std::string shown = obje.size() <= 200 ? obje : obje.substr(0, 200) + "...";
+        cause = m_strMutationFile + ": the boundary line \"" + shown + "\" has no vertex line";
+      }
     } else if (const auto* fileError = dynamic_cast<const platform::FileError*>(&error);
                fileError != nullptr && !outputPath.empty() && fileError->path() == outputPath) {
       // The new file's own name means nothing to the user: name the mutation file.
@@ -199,31 +197,6 @@ RunResult ConversionEngine::OnStartConversion(const StatusCallback& status) {
   }
   result.succeeded = true;
   return result;
-}
-
-void ConversionEngine::ConvertLines(platform::LineReader& backup, platform::LineReader& original,
-                                    platform::LineWriter& output) {
-  std::string_view line;  // views the reader's buffer until the next read
-  std::string tableLine;
-  while (backup.readLine(line)) {
-    const std::string_view translated = m_catalogue.TranslateLine(line);
-    if (StartsWith(translated, "TABL")) {
-      if (IsAreaGeometryTable(translated, m_catalogue, m_reconciler.m_writer.m_bNoSplit)) {
-        output.writeLine(translated);
-        tableLine.assign(translated);
-        m_reconciler.ReconcileAreaTable(tableLine, backup, original, output);
-        continue;
-      }
-      if (ShouldEmptyTable(translated, m_catalogue)) {
-        output.writeLine(translated);
-        while (backup.readLine(line) && line != "ETAB") {
-        }
-        output.writeLine(line);  // "ETAB", or an empty line when the file ended first
-        continue;
-      }
-    }
-    output.writeLine(translated);
-  }
 }
 
 }  // namespace orvanto::conversion

@@ -2,10 +2,6 @@
 
 #include <functional>
 #include <string>
-
-#include "conversion/model_catalogue.h"
-#include "geometry/reconciliation.h"
-
 namespace orvanto::conversion {
 
 // What one press of the start button did.
@@ -42,13 +38,6 @@ class ConversionEngine {
 
   // Sets m_strBackupFile: the mutation path without its last four characters, then ".bak".
   void MakeBackupName();
-
- private:
-  void ConvertLines(platform::LineReader& backup, platform::LineReader& original,
-                    platform::LineWriter& output);
-
-  ModelCatalogue m_catalogue;
-  geometry::AreaReconciler m_reconciler;
 };
 
 }  // namespace orvanto::conversion

@@ -316,7 +316,8 @@ void BoundaryLineStore::ReadReferenceTable(platform::LineReader& original, std::
 // RecordEnds.
 BoundaryLineStore::LineEnds BoundaryLineStore::ReadReferenceLine(platform::LineReader& original,
                                                                  std::string_view& line) {
-  if (m_nRefLines >= kMaxRefLines) throw InputFormatError("too many boundary lines in one table");
+  if (m_nRefLines >= kMaxRefLines)
+    throw InputError(InputError::Kind::TooManyBoundaryLines, std::string(line));
   m_refArena.startRecord();
   m_refArena.appendText(LastAttribute(TrimRight(line)));
   const std::size_t firstAt = m_refArena.recordSize();
@@ -331,7 +332,7 @@ BoundaryLineStore::LineEnds BoundaryLineStore::ReadReferenceLine(platform::LineR
     ++nPt;
   }
   if (nPt > std::numeric_limits<std::uint32_t>::max()) {
-    throw InputFormatError("a boundary line has too many vertices");
+    throw InputError(InputError::Kind::TooManyVertices, {});
   }
 
   PolylineT polyline;
@@ -403,7 +404,7 @@ void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::
     m_mutPts.push_back({text(3 * k), text(3 * k + 1), text(3 * k + 2)});
   }
   if (nPt > std::numeric_limits<std::uint32_t>::max()) {
-    throw InputFormatError("a boundary line has too many vertices");
+    throw InputError(InputError::Kind::TooManyVertices, {});
   }
   // Every vertex is looked up in the end point table: the first and the last for the
   // candidates, the inner ones for splitting. Their slots are fetched now, together.
@@ -423,7 +424,7 @@ void BoundaryLineStore::ReadMutationPolyline(platform::LineReader& backup, std::
       Prefetch(&m_closedSlots[Tag(m_mutGroupHash) & (m_closedSlots.size() - 1)]);
     }
   }
-  if (nPt == 0) throw InputFormatError("a boundary line has no vertex line");
+  if (nPt == 0) throw InputError(InputError::Kind::BoundaryLineWithoutVertices, {});
 }
 
 PtT BoundaryLineStore::refVertex(const PolylineT& line, std::size_t k) const {

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "geometry/input_error.h"
 #include "platform/large_memory.h"
 #include "platform/line_reader.h"
 
@@ -200,7 +201,7 @@ class BoundaryLineStore {
   void ReadReferenceTable(platform::LineReader& original, std::string_view& line);
 
   // `backup` stands just after an OBJE line, `line` holds it. Reads the boundary line into
-  // the current-line slot. Throws InputFormatError when the line has no vertex line.
+  // the current-line slot. Throws InputError when the line has no vertex line.
   void ReadMutationPolyline(platform::LineReader& backup, std::string_view& line);
   void ReadMutationPolyline(platform::LineReader& backup, std::string& line);
 
@@ -303,12 +304,6 @@ class BoundaryLineStore {
   std::uint64_t m_mutGroupHash = 0;        // closed line: GroupHash of count and attribute
   std::string_view m_mutLastAttr;
   PolylineT m_mutLine;
-};
-
-// Input that the conversion cannot handle, such as a boundary line without vertices.
-class InputFormatError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 }  // namespace orvanto::geometry

@@ -113,10 +113,8 @@ void AreaReconciler::ReconcileAreaTable(const std::string& line, platform::LineR
     m_strObjeLine = current;
     try {
       m_store.ReadMutationPolyline(backup, current);
-    } catch (const InputFormatError&) {
-      const std::string shown =
-          m_strObjeLine.size() <= 200 ? m_strObjeLine : m_strObjeLine.substr(0, 200) + "...";
-      throw InputFormatError("the boundary line \"" + shown + "\" has no vertex line");
+    } catch (const InputError& error) {
+      throw InputError(error.kind(), m_strObjeLine);
     }
     const std::size_t n = m_store.mutLine().nPt;
     const MatchResult match = Match();

@@ -194,7 +194,7 @@ TEST(ReadMutationPolyline, ALineWithoutVerticesIsAnError) {
     BoundaryLineStore store;
     std::string line;
     ASSERT_TRUE(reader.readLine(line));
-    EXPECT_THROW(store.ReadMutationPolyline(reader, line), InputFormatError);
+    EXPECT_THROW(store.ReadMutationPolyline(reader, line), InputError);
   }
 }
 

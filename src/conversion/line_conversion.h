@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/line_reader.h"
+#include "platform/line_writer.h"
+
+namespace orvanto::conversion {
+
+// Converts the lines of a mutation file into `output`, with the original file as the
+// reference: model, topic and table lines of the German model are renamed to the French
+// model, area-geometry tables are reconciled with the same tables of the original, the
+// point tables before the nomenclature are emptied, and every other line is copied as it
+// is. Every line written ends in CR LF. `suffix` replaces the last attribute of a boundary
+// line without counterpart (" @", or " 0" in test mode). Both readers are read forward
+// from where they stand. Read and write errors throw platform::FileError; input that
+// cannot be converted throws geometry::InputError.
+void convertLines(platform::LineReader& mutation, platform::LineReader& original,
+                  platform::LineWriter& output, std::string_view suffix);
+
+}  // namespace orvanto::conversion
