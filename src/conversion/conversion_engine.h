@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+
 namespace orvanto::conversion {
 
 // What one press of the start button did.
