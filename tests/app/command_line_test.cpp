@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iomanip>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/dialog_controller.h"
 #include "support/test_files.h"
 
 namespace orvanto::app {
@@ -24,6 +27,20 @@ struct Case {
   std::string mutation;
   bool testMode;
 };
+
+// A failing case names itself and shows its arguments and what was expected.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name << ": arguments {";
+  const char* separator = "";
+  for (const auto& argument : c.arguments) {
+    *os << separator << std::quoted(argument);
+    separator = ", ";
+  }
+  *os << "}, expected original \"" << c.original << "\", mutation \"" << c.mutation << "\", "
+      << (c.testMode ? "test mode" : "normal mode");
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
 class ReadCommandLine : public ::testing::TestWithParam<Case> {
  protected:
@@ -46,20 +63,48 @@ class ReadCommandLine : public ::testing::TestWithParam<Case> {
     return text;
   }
 
+  std::vector<std::string> resolvedArguments() const {
+    std::vector<std::string> arguments;
+    for (const auto& argument : GetParam().arguments) arguments.push_back(resolve(argument));
+    return arguments;
+  }
+
   ScratchDir m_dir;
   std::map<std::string, std::string> m_paths;
 };
 
 TEST_P(ReadCommandLine, TakesExistingPathsAndTheSwitch) {
   const Case& c = GetParam();
-  std::vector<std::string> arguments;
-  for (const auto& argument : c.arguments) arguments.push_back(resolve(argument));
 
-  const CommandLine result = readCommandLine(arguments);
+  const CommandLine result = readCommandLine(resolvedArguments());
 
   EXPECT_EQ(result.originalFile, resolve(c.original));
   EXPECT_EQ(result.mutationFile, resolve(c.mutation));
   EXPECT_EQ(result.testMode, c.testMode);
+}
+
+// The dialog starts with what the command line gave, and a view is shown those paths.
+TEST_P(ReadCommandLine, TheDialogStartsWithThem) {
+  const Case& c = GetParam();
+  struct PathsView : DialogView {
+    void showPaths(const std::string& original, const std::string& mutation) override {
+      shown.push_back({original, mutation});
+    }
+    void showStatus(const StatusLine&) override { ADD_FAILURE() << "status shown"; }
+    void showBusy(bool) override { ADD_FAILURE() << "busy shown"; }
+    void showFailure(const Failure&) override { ADD_FAILURE() << "failure shown"; }
+    std::vector<std::pair<std::string, std::string>> shown;
+  } view;
+
+  DialogController controller(resolvedArguments());
+  controller.setView(&view);
+
+  EXPECT_EQ(controller.originalFile(), resolve(c.original));
+  EXPECT_EQ(controller.mutationFile(), resolve(c.mutation));
+  EXPECT_EQ(controller.testMode(), c.testMode);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {resolve(c.original), resolve(c.mutation)}};
+  EXPECT_EQ(view.shown, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MissingMutation", {"{O}", "{X}", "-t"}, "{O}", "", true},
         Case{"FolderExists", {"{D}", "{M}"}, "{D}", "{M}", false},
         Case{"OnlyTheLastSwitchIsDropped", {"{O}", "-t", "-t"}, "{O}", "", true}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    caseName);
 
 // A relative path is tested against the working directory and taken as written.
 TEST(ReadCommandLineRelative, TestsRelativePathsAgainstTheWorkingDirectory) {

@@ -1,6 +1,7 @@
-#include "app/orvanto_dlg.h"
+#include "app/qt/main_dialog.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QFont>
@@ -20,29 +21,40 @@
 #include <string>
 #include <vector>
 
-#include "app/orvanto_app.h"
+#include "app/dialog_controller.h"
+#include "app/qt/dialog_program.h"
 #include "support/test_files.h"
 #include "text/text_catalogue.h"
 
-using orvanto::app::COrvantoApp;
-using orvanto::app::COrvantoDlg;
+using orvanto::app::DialogController;
+using orvanto::app::MainDialog;
 using orvanto::testing::crlf;
 using orvanto::testing::lf;
 using orvanto::testing::readFile;
 using orvanto::testing::ScratchDir;
-using orvanto::text::catalogueText;
 using orvanto::text::Language;
 
 Q_DECLARE_METATYPE(Language)
 
 namespace {
 
-QString catalogue(Language language, unsigned n) {
-  return QString::fromStdString(std::string(catalogueText(language, n)));
-}
-
 QString pathText(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
+}
+QString utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// The status texts as the user reads them.
+QString convertingText(Language language) {
+  return language == Language::French ? QStringLiteral("  en train de convertir")
+                                      : QStringLiteral("  wird konvertiert");
+}
+QString successText(Language language, bool testMode) {
+  if (language == Language::French) {
+    return testMode ? QStringLiteral("Conversion en mode test terminer avec succes")
+                    : QStringLiteral("Conversion terminer avec succes");
+  }
+  return testMode ? QStringLiteral("Konvertierung im Testmodus erfolgreich abgeschlossen. ")
+                  : QStringLiteral("Konvertierung erfolgreich abgeschlossen");
 }
 
 // What a message box showed; the box itself never opens.
@@ -52,6 +64,59 @@ struct ShownMessage {
   QString text;
   QString detail;
   QMessageBox::StandardButtons buttons;
+  bool waitCursor;  // the wait cursor was still on while the box showed
+};
+
+bool waitCursorOn() {
+  return QApplication::overrideCursor() != nullptr &&
+         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// The dialog's control with the object name `name`; a missing one ends the test run.
+template <typename Widget>
+Widget* control(QWidget* dialog, const char* name) {
+  auto* widget = dialog->findChild<Widget*>(QString::fromLatin1(name));
+  if (widget == nullptr) qFatal("the dialog has no control named %s", name);
+  return widget;
+}
+
+// The controls of one dialog, found by their object names.
+struct Controls {
+  explicit Controls(QWidget* dialog)
+      : heading(control<QLabel>(dialog, "headingLabel")),
+        originalLabel(control<QLabel>(dialog, "originalLabel")),
+        mutationLabel(control<QLabel>(dialog, "mutationLabel")),
+        statusLabel(control<QLabel>(dialog, "statusLabel")),
+        originalField(control<QLineEdit>(dialog, "originalField")),
+        mutationField(control<QLineEdit>(dialog, "mutationField")),
+        statusLine(control<QLineEdit>(dialog, "statusLine")),
+        selectOriginal(control<QPushButton>(dialog, "selectOriginalButton")),
+        selectMutation(control<QPushButton>(dialog, "selectMutationButton")),
+        start(control<QPushButton>(dialog, "startButton")),
+        close(control<QPushButton>(dialog, "closeButton")) {}
+
+  QLabel* heading;
+  QLabel* originalLabel;
+  QLabel* mutationLabel;
+  QLabel* statusLabel;
+  QLineEdit* originalField;
+  QLineEdit* mutationField;
+  QLineEdit* statusLine;
+  QPushButton* selectOriginal;
+  QPushButton* selectMutation;
+  QPushButton* start;
+  QPushButton* close;
+};
+
+// A controller and the dialog that shows it; the controller outlives the dialog.
+struct Dialog {
+  std::unique_ptr<DialogController> controller;
+  std::unique_ptr<MainDialog> view;
+  std::unique_ptr<Controls> controls;
+
+  MainDialog* operator->() const { return view.get(); }
+  MainDialog* get() const { return view.get(); }
+  const Controls& ui() const { return *controls; }
 };
 
 // The widget that a drag at `position` (in `window`) is handed to: the one under the cursor
@@ -69,23 +134,34 @@ const std::string kOriginal = crlf({"SCNT", "MODL MD01MOMN95FR24F", "ENDE"});
 
 }  // namespace
 
-class OrvantoDlgTest : public QObject {
+class MainDialogTest : public QObject {
   Q_OBJECT
 
  private:
   // A dialog whose file picker and message boxes never open: the picker answers with
   // m_pickerAnswer, the boxes are recorded in m_messages.
-  std::unique_ptr<COrvantoDlg> makeDialog(const std::vector<std::string>& arguments = {}) {
-    auto dialog = std::make_unique<COrvantoDlg>(arguments);
+  Dialog makeDialog(const std::vector<std::string>& arguments = {}) {
+    Dialog dialog;
+    dialog.controller = std::make_unique<DialogController>(arguments);
+    dialog.view = std::make_unique<MainDialog>(*dialog.controller);
+    dialog.controls = std::make_unique<Controls>(dialog.view.get());
     dialog->setFilePicker([this](QWidget*, const QString& filter) {
       m_pickerFilters.push_back(filter);
       return m_pickerAnswer;
     });
     dialog->setMessagePresenter([this](QMessageBox& box) {
-      m_messages.push_back(
-          {box.icon(), box.windowTitle(), box.text(), box.detailedText(), box.standardButtons()});
+      m_messages.push_back({box.icon(), box.windowTitle(), box.text(), box.detailedText(),
+                            box.standardButtons(), waitCursorOn()});
     });
     return dialog;
+  }
+
+  // Chooses `path` for a row through its file picker, as the user would.
+  void pick(QPushButton* picker, const std::string& path) {
+    m_pickerAnswer = pathText(path);
+    QTest::mouseClick(picker, Qt::LeftButton);
+    m_pickerAnswer.clear();
+    m_pickerFilters.clear();
   }
 
   QString m_pickerAnswer;
@@ -103,6 +179,7 @@ class OrvantoDlgTest : public QObject {
   }
   void cleanup() { QApplication::setFont(m_font); }
 
+  // Every control shows the controller's caption for it.
   void captionsFollowTheLanguage_data() {
     QTest::addColumn<Language>("language");
     QTest::addColumn<QString>("closeCaption");
@@ -113,17 +190,20 @@ class OrvantoDlgTest : public QObject {
     QFETCH(Language, language);
     QFETCH(QString, closeCaption);
     orvanto::text::setUiLanguage(language);
-    const auto dialog = makeDialog();
+    const Dialog dialog = makeDialog();
+    const orvanto::app::DialogTexts& texts = dialog.controller->texts();
+    const Controls& ui = dialog.ui();
 
-    QCOMPARE(dialog->m_btnClose->text(), closeCaption);
-    QCOMPARE(dialog->windowTitle(), catalogue(language, 8));
-    QCOMPARE(dialog->m_lblSelectFiles->text(), catalogue(language, 7));
-    QCOMPARE(dialog->m_btnStart->text(), catalogue(language, 5));
-    QCOMPARE(dialog->m_lblOriginalFile->text(), catalogue(language, 1));
-    QCOMPARE(dialog->m_lblMutationFile->text(), catalogue(language, 2));
-    QCOMPARE(dialog->m_lblStatus->text(), catalogue(language, 4));
-    QCOMPARE(dialog->m_btnSelectOriginal->text(), catalogue(language, 3));
-    QCOMPARE(dialog->m_btnSelectMutation->text(), catalogue(language, 3));
+    QCOMPARE(ui.close->text(), closeCaption);
+    QCOMPARE(ui.close->text(), utf8(texts.closeButton));
+    QCOMPARE(dialog->windowTitle(), utf8(texts.windowTitle));
+    QCOMPARE(ui.heading->text(), utf8(texts.heading));
+    QCOMPARE(ui.start->text(), utf8(texts.startButton));
+    QCOMPARE(ui.originalLabel->text(), utf8(texts.originalLabel));
+    QCOMPARE(ui.mutationLabel->text(), utf8(texts.mutationLabel));
+    QCOMPARE(ui.statusLabel->text(), utf8(texts.statusLabel));
+    QCOMPARE(ui.selectOriginal->text(), utf8(texts.selectFileButton));
+    QCOMPARE(ui.selectMutation->text(), utf8(texts.selectFileButton));
   }
 
   // Every caption gets at least the room it asks for, in both languages and with a small
@@ -143,14 +223,14 @@ class OrvantoDlgTest : public QObject {
     QFont font = QApplication::font();
     font.setPointSize(pointSize);
     QApplication::setFont(font);
-    const auto dialog = makeDialog();
+    const Dialog dialog = makeDialog();
+    const Controls& ui = dialog.ui();
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 
-    const QList<QWidget*> captioned = {dialog->m_lblSelectFiles,    dialog->m_lblOriginalFile,
-                                       dialog->m_lblMutationFile,   dialog->m_lblStatus,
-                                       dialog->m_btnSelectOriginal, dialog->m_btnSelectMutation,
-                                       dialog->m_btnStart,          dialog->m_btnClose};
+    const QList<QWidget*> captioned = {ui.heading,     ui.originalLabel,  ui.mutationLabel,
+                                       ui.statusLabel, ui.selectOriginal, ui.selectMutation,
+                                       ui.start,       ui.close};
     for (QWidget* widget : captioned) {
       QVERIFY2(widget->width() >= widget->sizeHint().width() &&
                    widget->height() >= widget->sizeHint().height(),
@@ -158,35 +238,38 @@ class OrvantoDlgTest : public QObject {
       QVERIFY(dialog->rect().contains(widget->geometry()));
     }
     // The rows keep their order from top to bottom, the pickers right of the fields.
-    QVERIFY(dialog->m_lblSelectFiles->y() < dialog->m_editOriginalFile->y());
-    QVERIFY(dialog->m_editOriginalFile->y() < dialog->m_editMutationFile->y());
-    QVERIFY(dialog->m_editMutationFile->y() < dialog->m_editStatus->y());
-    QVERIFY(dialog->m_editStatus->y() < dialog->m_btnStart->y());
-    QVERIFY(dialog->m_editOriginalFile->geometry().right() < dialog->m_btnSelectOriginal->x());
-    QCOMPARE(dialog->m_btnClose->x(), dialog->m_btnSelectOriginal->x());
+    QVERIFY(ui.heading->y() < ui.originalField->y());
+    QVERIFY(ui.originalField->y() < ui.mutationField->y());
+    QVERIFY(ui.mutationField->y() < ui.statusLine->y());
+    QVERIFY(ui.statusLine->y() < ui.start->y());
+    QVERIFY(ui.originalField->geometry().right() < ui.selectOriginal->x());
+    QCOMPARE(ui.close->x(), ui.selectOriginal->x());
   }
 
   void startsEmptyWithTheFocusOnTheFirstPicker() {
-    const auto dialog = makeDialog();
+    const Dialog dialog = makeDialog();
+    const Controls& ui = dialog.ui();
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
 
-    QVERIFY(dialog->m_editOriginalFile->text().isEmpty());
-    QVERIFY(dialog->m_editMutationFile->text().isEmpty());
-    QVERIFY(dialog->m_editStatus->text().isEmpty());
-    QCOMPARE(dialog->m_strSuffix, std::string(" @"));
-    QCOMPARE(QApplication::focusWidget(), dialog->m_btnSelectOriginal);
-    QVERIFY(dialog->m_editOriginalFile->isReadOnly());
-    QVERIFY(dialog->m_editMutationFile->isReadOnly());
-    QVERIFY(dialog->m_editStatus->isReadOnly());
-    QVERIFY(!dialog->m_editStatus->hasFrame());
+    QVERIFY(ui.originalField->text().isEmpty());
+    QVERIFY(ui.mutationField->text().isEmpty());
+    QVERIFY(ui.statusLine->text().isEmpty());
+    QVERIFY(!dialog.controller->testMode());
+    QCOMPARE(QApplication::focusWidget(), ui.selectOriginal);
+    QVERIFY(ui.originalField->isReadOnly());
+    QVERIFY(ui.mutationField->isReadOnly());
+    QVERIFY(ui.statusLine->isReadOnly());
+    QVERIFY(!ui.statusLine->hasFrame());
+    // The status line has the dialog's background.
+    QCOMPARE(ui.statusLine->palette().color(QPalette::Base),
+             ui.statusLine->palette().color(QPalette::Window));
     QVERIFY(!dialog->windowIcon().isNull());
 
     // Tab walks the controls in their fixed order.
-    const QList<QWidget*> tabOrder = {dialog->m_btnSelectMutation, dialog->m_editMutationFile,
-                                      dialog->m_editOriginalFile,  dialog->m_editStatus,
-                                      dialog->m_btnClose,          dialog->m_btnStart,
-                                      dialog->m_btnSelectOriginal};
+    const QList<QWidget*> tabOrder = {ui.selectMutation, ui.mutationField, ui.originalField,
+                                      ui.statusLine,     ui.close,         ui.start,
+                                      ui.selectOriginal};
     for (QWidget* expected : tabOrder) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), expected);
@@ -200,7 +283,7 @@ class OrvantoDlgTest : public QObject {
   }
 
   void windowIconIsDrawn() {
-    const auto dialog = makeDialog();
+    const Dialog dialog = makeDialog();
     const QImage image = dialog->windowIcon().pixmap(32, 32).toImage();
     QVERIFY(!image.isNull());
     int opaque = 0;
@@ -224,24 +307,25 @@ class OrvantoDlgTest : public QObject {
     std::vector<std::string> arguments = {original, mutation};
     if (testMode) arguments.push_back("-t");
 
-    const auto dialog = makeDialog(arguments);
+    const Dialog dialog = makeDialog(arguments);
+    const Controls& ui = dialog.ui();
 
-    QCOMPARE(dialog->m_editOriginalFile->text(), pathText(original));
-    QCOMPARE(dialog->m_editMutationFile->text(), pathText(mutation));
-    QCOMPARE(dialog->m_strSuffix, std::string(testMode ? " 0" : " @"));
+    QCOMPARE(ui.originalField->text(), pathText(original));
+    QCOMPARE(ui.mutationField->text(), pathText(mutation));
+    QCOMPARE(dialog.controller->testMode(), testMode);
     // Nothing starts by itself.
-    QVERIFY(dialog->m_editStatus->text().isEmpty());
+    QVERIFY(ui.statusLine->text().isEmpty());
     QCOMPARE(readFile(mutation), kMutation);
   }
 
   void commandLineDropsAMissingPath() {
     ScratchDir dir;
     const std::string mutation = dir.write("m17.itf", kMutation);
-    const auto dialog = makeDialog({dir.file("missing.itf"), mutation});
+    const Dialog dialog = makeDialog({dir.file("missing.itf"), mutation});
 
-    QVERIFY(dialog->m_editOriginalFile->text().isEmpty());
-    QVERIFY(dialog->m_strOriginalFile.empty());
-    QCOMPARE(dialog->m_editMutationFile->text(), pathText(mutation));
+    QVERIFY(dialog.ui().originalField->text().isEmpty());
+    QVERIFY(dialog.controller->originalFile().empty());
+    QCOMPARE(dialog.ui().mutationField->text(), pathText(mutation));
   }
 
   void pickerSetsOnlyItsRow_data() {
@@ -259,16 +343,17 @@ class OrvantoDlgTest : public QObject {
     const std::string before = dir.write("a.itf", kOriginal);
     const std::string other = dir.write("b.itf", kMutation);
     const std::string chosen = dir.write("chosen file.itf", kMutation);
-    const auto dialog = makeDialog({before, other});
-    const std::string& picked = originalRow ? dialog->m_strOriginalFile : dialog->m_strMutationFile;
-    QLineEdit* pickedField = originalRow ? dialog->m_editOriginalFile : dialog->m_editMutationFile;
-    QLineEdit* otherField = originalRow ? dialog->m_editMutationFile : dialog->m_editOriginalFile;
+    const Dialog dialog = makeDialog({before, other});
+    const Controls& ui = dialog.ui();
+    const DialogController& controller = *dialog.controller;
+    const std::string& picked = originalRow ? controller.originalFile() : controller.mutationFile();
+    QLineEdit* pickedField = originalRow ? ui.originalField : ui.mutationField;
+    QLineEdit* otherField = originalRow ? ui.mutationField : ui.originalField;
     const QString otherBefore = otherField->text();
     const QString pickedBefore = pickedField->text();
     m_pickerAnswer = cancelled ? QString() : pathText(chosen);
 
-    QTest::mouseClick(originalRow ? dialog->m_btnSelectOriginal : dialog->m_btnSelectMutation,
-                      Qt::LeftButton);
+    QTest::mouseClick(originalRow ? ui.selectOriginal : ui.selectMutation, Qt::LeftButton);
 
     QCOMPARE(m_pickerFilters, QStringList{QStringLiteral("Text File (*.itf);;All Files (*.*)")});
     QCOMPARE(pickedField->text(), cancelled ? pickedBefore : pathText(chosen));
@@ -293,16 +378,23 @@ class OrvantoDlgTest : public QObject {
     const std::string mutation = dir.write("m17.itf", kMutation);
     std::vector<std::string> arguments = {original, mutation};
     if (testMode) arguments.push_back("-t");
-    const auto dialog = makeDialog(arguments);
+    const Dialog dialog = makeDialog(arguments);
+    const Controls& ui = dialog.ui();
     dialog->show();
-    QSignalSpy status(dialog->m_editStatus, &QLineEdit::textChanged);
+    QSignalSpy status(ui.statusLine, &QLineEdit::textChanged);
+    // The wait cursor is on while each status text is shown, and off once the run is over.
+    QList<bool> waitCursorWithStatus;
+    connect(ui.statusLine, &QLineEdit::textChanged, this,
+            [&waitCursorWithStatus] { waitCursorWithStatus << waitCursorOn(); });
 
-    QTest::mouseClick(dialog->m_btnStart, Qt::LeftButton);
+    QTest::mouseClick(ui.start, Qt::LeftButton);
 
     QCOMPARE(status.count(), 2);
-    QCOMPARE(status.at(0).at(0).toString(), pathText(mutation) + " " + catalogue(language, 9));
-    QCOMPARE(status.at(1).at(0).toString(), catalogue(language, testMode ? 25 : 10));
-    QCOMPARE(dialog->m_editStatus->text(), catalogue(language, testMode ? 25 : 10));
+    QCOMPARE(status.at(0).at(0).toString(), pathText(mutation) + convertingText(language));
+    QCOMPARE(status.at(1).at(0).toString(), successText(language, testMode));
+    QCOMPARE(ui.statusLine->text(), successText(language, testMode));
+    QCOMPARE(waitCursorWithStatus, (QList<bool>{true, true}));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(m_messages.empty());
     QCOMPARE(readFile(mutation),
              crlf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"}));
@@ -310,8 +402,8 @@ class OrvantoDlgTest : public QObject {
     QCOMPARE(readFile(original), kOriginal);
 
     // The paths stay for the next run, which converts the result of the first one.
-    QCOMPARE(dialog->m_editMutationFile->text(), pathText(mutation));
-    QTest::mouseClick(dialog->m_btnStart, Qt::LeftButton);
+    QCOMPARE(ui.mutationField->text(), pathText(mutation));
+    QTest::mouseClick(ui.start, Qt::LeftButton);
     QVERIFY(m_messages.empty());
     QCOMPARE(readFile(dir.file("m17.bak")),
              crlf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"}));
@@ -331,39 +423,43 @@ class OrvantoDlgTest : public QObject {
     ScratchDir dir;
     const std::string original = dir.write("orig.itf", kOriginal);
     const std::string mutation = dir.write("m17.itf", kMutation);
-    const auto dialog = makeDialog({original, mutation});
+    const Dialog dialog = makeDialog({original, mutation});
+    const Controls& ui = dialog.ui();
     const std::string missing = dir.file("gone.itf");
-    (whatIsMissing == "original" ? dialog->m_strOriginalFile : dialog->m_strMutationFile) = missing;
+    pick(whatIsMissing == "original" ? ui.selectOriginal : ui.selectMutation, missing);
 
-    QTest::mouseClick(dialog->m_btnStart, Qt::LeftButton);
+    QTest::mouseClick(ui.start, Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), std::size_t{1});
     const ShownMessage& shown = m_messages.front();
     QCOMPARE(shown.icon, QMessageBox::Information);
-    QCOMPARE(shown.caption, catalogue(language, 12));
-    QCOMPARE(shown.text, catalogue(language, 11));
+    QCOMPARE(shown.caption, utf8(dialog.controller->texts().failureCaption));
+    QCOMPARE(shown.text, utf8(dialog.controller->texts().failureMessage));
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY2(shown.detail.contains(pathText(missing)), qPrintable(shown.detail));
+    // The wait cursor is gone before the message shows.
+    QVERIFY(!shown.waitCursor);
     // No success text; the mutation file is as it was.
-    QVERIFY(dialog->m_editStatus->text() != catalogue(language, 10));
+    QVERIFY(ui.statusLine->text() != successText(language, false));
     QCOMPARE(readFile(mutation), kMutation);
   }
 
   void noMutationChosenIsReported() {
     ScratchDir dir;
-    const auto dialog = makeDialog({dir.write("orig.itf", kOriginal)});
-    dialog->m_strOriginalFile = dir.file("orig.itf");
+    const Dialog dialog = makeDialog({dir.write("orig.itf", kOriginal)});
+    pick(dialog.ui().selectOriginal, dir.file("orig.itf"));
 
-    QTest::mouseClick(dialog->m_btnStart, Qt::LeftButton);
+    QTest::mouseClick(dialog.ui().start, Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), std::size_t{1});
-    QCOMPARE(m_messages.front().text, catalogue(Language::German, 11));
+    QCOMPARE(m_messages.front().text,
+             QStringLiteral("Es ist ein Fehler aufgetreten. Konvertierung angebrochen"));
     QVERIFY(!m_messages.front().detail.isEmpty());
-    QVERIFY(dialog->m_editStatus->text().isEmpty());
+    QVERIFY(dialog.ui().statusLine->text().isEmpty());
   }
 
   // The original row names a resource script or its table: a string table tool runs, and
-  // its failure names the file and the reason.
+  // its failure is a warning that names the file and the reason.
   void failedToolShowsTheFileAndTheReason_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("export") << QStringLiteral("strings.rc");
@@ -373,21 +469,25 @@ class OrvantoDlgTest : public QObject {
     QFETCH(QString, name);
     ScratchDir dir;
     const std::string mutation = dir.write("m17.itf", kMutation);
-    const auto dialog = makeDialog({});
-    dialog->m_strOriginalFile = dir.file(name.toStdString());
-    dialog->m_strMutationFile = mutation;
+    const std::string script = dir.file(name.toStdString());
+    const Dialog dialog = makeDialog({});
+    pick(dialog.ui().selectOriginal, script);
+    pick(dialog.ui().selectMutation, mutation);
 
-    QTest::mouseClick(dialog->m_btnStart, Qt::LeftButton);
+    QTest::mouseClick(dialog.ui().start, Qt::LeftButton);
 
     QCOMPARE(m_messages.size(), std::size_t{1});
     const ShownMessage& shown = m_messages.front();
-    QCOMPARE(shown.caption, catalogue(Language::German, 12));
-    QVERIFY2(shown.text.contains(pathText(dialog->m_strOriginalFile)), qPrintable(shown.text));
-    QVERIFY(shown.text != catalogue(Language::German, 11));
+    QCOMPARE(shown.icon, QMessageBox::Warning);
+    QCOMPARE(shown.caption, QStringLiteral("Fehler"));
+    QVERIFY2(shown.text.contains(pathText(script)), qPrintable(shown.text));
+    QVERIFY(shown.text != utf8(dialog.controller->texts().failureMessage));
+    QVERIFY(shown.detail.isEmpty());
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!shown.waitCursor);
     // A tool never touches the mutation file.
     QCOMPARE(readFile(mutation), kMutation);
-    QVERIFY(dialog->m_editStatus->text().isEmpty());
+    QVERIFY(dialog.ui().statusLine->text().isEmpty());
   }
 
   // Enter in a field ends the dialog as the close button does; Escape and the close box
@@ -413,14 +513,15 @@ class OrvantoDlgTest : public QObject {
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(int, result);
-    const auto dialog = makeDialog();
+    const Dialog dialog = makeDialog();
+    const Controls& ui = dialog.ui();
     dialog->open();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-    const QHash<QString, QWidget*> widgets = {{"original", dialog->m_editOriginalFile},
-                                              {"mutation", dialog->m_editMutationFile},
-                                              {"status", dialog->m_editStatus},
-                                              {"picker", dialog->m_btnSelectMutation},
-                                              {"close", dialog->m_btnClose}};
+    const QHash<QString, QWidget*> widgets = {{"original", ui.originalField},
+                                              {"mutation", ui.mutationField},
+                                              {"status", ui.statusLine},
+                                              {"picker", ui.selectMutation},
+                                              {"close", ui.close}};
     QWidget* target = widgets.value(focus);
 
     if (target != nullptr && key != 0) {
@@ -469,7 +570,8 @@ class OrvantoDlgTest : public QObject {
     ScratchDir dir;
     const std::string before = dir.write("before.itf", kOriginal);
     const std::string dropped = dir.write("dropped file.itf", kMutation);
-    const auto dialog = makeDialog({before, before});
+    const Dialog dialog = makeDialog({before, before});
+    const Controls& ui = dialog.ui();
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 
@@ -480,10 +582,10 @@ class OrvantoDlgTest : public QObject {
     if (payload == "missing") mime.setUrls({QUrl::fromLocalFile(pathText(dir.file("no.itf")))});
     if (payload == "two") mime.setUrls({fileUrl, QUrl::fromLocalFile(pathText(before))});
     if (payload == "remote") mime.setUrls({QUrl(QStringLiteral("https://example.org/m17.itf"))});
-    const QHash<QString, QWidget*> widgets = {{"original", dialog->m_editOriginalFile},
-                                              {"originalLabel", dialog->m_lblOriginalFile},
-                                              {"mutation", dialog->m_editMutationFile},
-                                              {"status", dialog->m_editStatus}};
+    const QHash<QString, QWidget*> widgets = {{"original", ui.originalField},
+                                              {"originalLabel", ui.originalLabel},
+                                              {"mutation", ui.mutationField},
+                                              {"status", ui.statusLine}};
     QWidget* over = widgets.value(row);
     // The drag goes where Qt would send it: to the widget under the cursor, or its nearest
     // parent that accepts drops.
@@ -504,29 +606,33 @@ class OrvantoDlgTest : public QObject {
     QCOMPARE(drop.isAccepted(), taken);
     if (taken) QCOMPARE(drop.dropAction(), Qt::CopyAction);
     const bool onOriginal = row.startsWith("original");
-    QCOMPARE(dialog->m_strOriginalFile, taken && onOriginal ? dropped : before);
-    QCOMPARE(dialog->m_strMutationFile, taken && !onOriginal ? dropped : before);
-    QCOMPARE(dialog->m_editOriginalFile->text(), pathText(dialog->m_strOriginalFile));
-    QCOMPARE(dialog->m_editMutationFile->text(), pathText(dialog->m_strMutationFile));
+    const DialogController& controller = *dialog.controller;
+    QCOMPARE(controller.originalFile(), taken && onOriginal ? dropped : before);
+    QCOMPARE(controller.mutationFile(), taken && !onOriginal ? dropped : before);
+    QCOMPARE(ui.originalField->text(), pathText(controller.originalFile()));
+    QCOMPARE(ui.mutationField->text(), pathText(controller.mutationFile()));
   }
 
   // The program runs the dialog modally with its arguments and returns once it is closed.
-  void applicationRunsTheDialogUntilItCloses() {
+  void programRunsTheDialogUntilItCloses() {
     ScratchDir dir;
     const std::string original = dir.write("orig.itf", kOriginal);
     const std::string mutation = dir.write("m17.itf", kMutation);
     orvanto::text::setUiLanguage(Language::French);
     QString shownOriginal;
-    QString shownSuffix;
+    QString shownStatus;
     QString shownTitle;
     QString detailsButton;
     QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<COrvantoDlg*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<MainDialog*>(QApplication::activeModalWidget());
       if (dialog == nullptr) return;
-      shownOriginal = dialog->m_editOriginalFile->text();
-      shownSuffix = QString::fromStdString(dialog->m_strSuffix);
+      const Controls ui(dialog);
+      shownOriginal = ui.originalField->text();
       shownTitle = dialog->windowTitle();
       detailsButton = QCoreApplication::translate("QMessageBox", "Show Details...");
+      // The final "-t" reached the dialog: a run ends with the test mode's success text.
+      ui.start->click();
+      shownStatus = ui.statusLine->text();
       dialog->reject();
     });
     // Should the dialog not be found, close whatever is modal so that the test ends.
@@ -537,12 +643,11 @@ class OrvantoDlgTest : public QObject {
     });
     watchdog.start(5000);
 
-    COrvantoApp app({original, mutation, "-t"});
-    QCOMPARE(app.InitInstance(), 0);
+    QCOMPARE(orvanto::app::runDialogProgram({original, mutation, "-t"}), 0);
 
     QCOMPARE(shownOriginal, pathText(original));
-    QCOMPARE(shownSuffix, QStringLiteral(" 0"));
-    QCOMPARE(shownTitle, catalogue(Language::French, 8));
+    QCOMPARE(shownStatus, successText(Language::French, true));
+    QCOMPARE(shownTitle, QStringLiteral("Mutation"));
     // Qt's own texts follow the language where its translations are installed.
     if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm")) {
       QVERIFY2(detailsButton != QStringLiteral("Show Details..."), qPrintable(detailsButton));
@@ -552,5 +657,5 @@ class OrvantoDlgTest : public QObject {
   }
 };
 
-QTEST_MAIN(OrvantoDlgTest)
-#include "orvanto_dlg_test.moc"
+QTEST_MAIN(MainDialogTest)
+#include "main_dialog_test.moc"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/orvanto_app.h"
+#include "app/qt/dialog_program.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
@@ -11,6 +11,5 @@ int main(int argc, char* argv[]) {
   // QApplication has taken out the options meant for Qt itself (such as -platform); the
   // rest are the program's own, byte for byte as the platform handed them over.
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  orvanto::app::COrvantoApp app(arguments);
-  return app.InitInstance();
+  return orvanto::app::runDialogProgram(arguments);
 }

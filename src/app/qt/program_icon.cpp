@@ -1,12 +1,12 @@
-#include "app/orvanto_icon.h"
+#include "app/qt/program_icon.h"
 
 // The resources live in a static library: register them before the first use.
-static void initOrvantoResources() { Q_INIT_RESOURCE(orvanto); }
+static void initProgramResources() { Q_INIT_RESOURCE(orvanto); }
 
 namespace orvanto::app {
 
-QIcon orvantoIcon() {
-  initOrvantoResources();
+QIcon programIcon() {
+  initProgramResources();
   // Drawn by Qt's SVG icon engine at whatever size a title bar or task bar asks for.
   return QIcon(QStringLiteral(":/orvanto/orvanto.svg"));
 }

@@ -6,6 +6,6 @@ namespace orvanto::app {
 
 // The program's icon: the SVG compiled into the program. Drawing it needs Qt's SVG icon
 // engine (the iconengines plugin of Qt SVG) at run time.
-QIcon orvantoIcon();
+QIcon programIcon();
 
 }  // namespace orvanto::app

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The main dialog's behaviour, without any toolkit: the two paths and the mode, the
+// captions, the rules for picked and dropped files, and the start button. A view (Qt, or a
+// native one) lays out the controls, hands the user's actions to the controller and shows
+// what the controller tells it through DialogView.
+//
+// Encodings: paths are byte strings in the system's encoding of file names and are never
+// converted; the captions and messages of the text catalogue are UTF-8.
+namespace orvanto::app {
+
+// The two rows of the dialog that hold a path.
+enum class FileRow { Original, Mutation };
+
+// Every caption of the dialog in the user's language (UTF-8).
+struct DialogTexts {
+  std::string windowTitle;
+  std::string heading;           // above the two rows
+  std::string originalLabel;     // label of the original-file row
+  std::string mutationLabel;     // label of the mutation-file row
+  std::string statusLabel;       // label beside the status line
+  std::string selectFileButton;  // both file pickers' buttons
+  std::string startButton;
+  std::string closeButton;
+  std::string failureCaption;  // caption of a failure message
+  std::string failureMessage;  // message of a failed conversion
+  // "de" or "fr": the language for the toolkit's own texts (file picker, message boxes).
+  std::string language;
+};
+
+// One choice of the file picker's filter: its name as shown and the file name pattern.
+struct FileFilter {
+  std::string name;
+  std::string pattern;
+};
+
+// How the bytes of a text for the user are to be read: catalogue texts are UTF-8; paths and
+// the causes of failures (which quote paths and the system's own reasons) are in the
+// system's local 8-bit encoding, as file names are.
+enum class Encoding { Utf8, Local };
+
+struct UserText {
+  std::string bytes;
+  Encoding encoding = Encoding::Utf8;
+
+  bool empty() const { return bytes.empty(); }
+  bool operator==(const UserText&) const = default;
+};
+
+// What the status line shows: a path (empty when the text names none) followed directly by
+// a text, e.g. "<mutation path>" and "  wird konvertiert".
+struct StatusLine {
+  std::string path;  // local encoding
+  std::string text;  // UTF-8
+
+  bool operator==(const StatusLine&) const = default;
+};
+
+enum class FailureIcon { Information, Warning };
+
+// A message box with an OK button that reports a failed start.
+struct Failure {
+  FailureIcon icon = FailureIcon::Information;
+  std::string caption;  // UTF-8
+  UserText message;
+  UserText detail;  // shown on demand behind the box's details button; empty: none
+
+  bool operator==(const Failure&) const = default;
+};
+
+// What a view shows on the controller's behalf.
+class DialogView {
+ public:
+  // Both path fields, each shown from its beginning.
+  virtual void showPaths(const std::string& originalFile, const std::string& mutationFile) = 0;
+  // The status line. A run holds the caller's thread: the view paints the text at once.
+  virtual void showStatus(const StatusLine& status) = 0;
+  // True while the start command runs (a wait cursor); false again before any message.
+  virtual void showBusy(bool busy) = 0;
+  // Shows the message box and returns once the user has closed it.
+  virtual void showFailure(const Failure& failure) = 0;
+
+ protected:
+  ~DialogView() = default;
+};
+
+class DialogController {
+ public:
+  // `arguments` are the program's arguments after its own path (see readCommandLine): they
+  // may fill the two paths and select test mode for every run until the program ends.
+  explicit DialogController(const std::vector<std::string>& arguments = {});
+
+  // The view that shows this controller, or null. A new view is shown the paths at once;
+  // a view detaches itself before it goes away.
+  void setView(DialogView* view);
+
+  const DialogTexts& texts() const { return m_texts; }
+  // The file picker's filter choices: the transfer files first, then all files.
+  static const std::vector<FileFilter>& fileFilters();
+
+  // The paths, empty until set by the command line, a picker or a drop; they keep their
+  // values between runs.
+  const std::string& originalFile() const { return m_originalFile; }
+  const std::string& mutationFile() const { return m_mutationFile; }
+  bool testMode() const { return m_testMode; }
+
+  // The file picker of `row` was closed: `chosen` is the picked file (the picker accepts
+  // only existing files), empty when the user cancelled, which changes nothing. The view
+  // is shown the paths either way.
+  void takePickedFile(FileRow row, const std::string& chosen);
+
+  // Items dragged over the dialog, one entry each: its local path, or empty for an item
+  // that is not a local file. A drop is taken only when it is one existing file (no
+  // folder); the result is that file.
+  std::optional<std::string> droppableFile(const std::vector<std::string>& items) const;
+  // Drops `items` on `row`: sets that row when droppableFile() accepts them, and shows the
+  // paths. Returns whether the drop was taken.
+  bool takeDroppedFile(FileRow row, const std::vector<std::string>& items);
+
+  // The start button: hands the paths and the mode to the engine, which runs a conversion
+  // (or a string table tool for an original path ending in ".rc" or ".rc.csv"). The view
+  // is busy meanwhile and shows the status texts as they come; a failure, and anything
+  // that escapes the engine, ends in showFailure().
+  void start();
+
+ private:
+  DialogTexts m_texts;
+  std::string m_originalFile;
+  std::string m_mutationFile;
+  bool m_testMode = false;
+  DialogView* m_view = nullptr;
+};
+
+}  // namespace orvanto::app

@@ -1,0 +1,319 @@
+#include "app/qt/main_dialog.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStringList>
+#include <QUrl>
+#include <utility>
+
+#include "app/qt/program_icon.h"
+
+namespace orvanto::app {
+
+namespace {
+
+// Grid rows and columns of the dialog.
+enum GridRow : int {
+  kRowHeading = 0,
+  kRowOriginal = 2,
+  kRowMutation = 3,
+  kRowStatus = 5,
+  kRowButtons = 7,
+};
+enum GridColumn : int { kColumnLabel = 0, kColumnField = 1, kColumnButton = 2 };
+
+QString utf8Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+QString shownText(const UserText& text) {
+  const QByteArray bytes = QByteArray::fromStdString(text.bytes);
+  return text.encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : QString::fromLocal8Bit(bytes);
+}
+
+// Byte strings from and to the file system's encoding of path names.
+QString pathText(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string pathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The picker's filter in Qt's form: "Name (pattern);;Name (pattern)".
+QString pickerFilter() {
+  QStringList choices;
+  for (const FileFilter& filter : DialogController::fileFilters()) {
+    const std::string withPattern = "(" + filter.pattern + ")";
+    const bool named = filter.name.size() >= withPattern.size() &&
+                       filter.name.compare(filter.name.size() - withPattern.size(),
+                                           withPattern.size(), withPattern) == 0;
+    choices << utf8Text(named ? filter.name : filter.name + " " + withPattern);
+  }
+  return choices.join(QStringLiteral(";;"));
+}
+
+// Dialog units: a quarter of the average character width across, an eighth of the line
+// height down, so that the arrangement follows the font and the screen's scaling.
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFontMetrics& metrics)
+      : m_baseX(metrics.horizontalAdvance(
+                    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+                52.0),
+        m_baseY(metrics.height()) {}
+  int x(int units) const { return static_cast<int>(units * m_baseX / 4.0 + 0.5); }
+  int y(int units) const { return static_cast<int>(units * m_baseY / 8.0 + 0.5); }
+
+ private:
+  double m_baseX;
+  double m_baseY;
+};
+
+QString defaultPickFile(QWidget* parent, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+void defaultShowMessage(QMessageBox& box) { box.exec(); }
+
+// The dialog only reads the dropped path: never let the source move the file away.
+bool acceptAsCopy(QDropEvent* event) {
+  if (event->possibleActions() & Qt::CopyAction) {
+    event->setDropAction(Qt::CopyAction);
+  } else if (event->possibleActions() & Qt::LinkAction) {
+    event->setDropAction(Qt::LinkAction);
+  } else {
+    return false;
+  }
+  event->accept();
+  return true;
+}
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+}  // namespace
+
+MainDialog::MainDialog(DialogController& controller, QWidget* parent)
+    : QDialog(parent),
+      m_controller(controller),
+      m_pickFile(defaultPickFile),
+      m_showMessage(defaultShowMessage) {
+  // A title bar with the system menu and the close box; no minimise or maximise box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setAcceptDrops(true);
+  setWindowIcon(programIcon());
+  buildControls();
+  showCaptions();
+  m_controller.setView(this);
+  m_selectOriginalButton->setFocus();
+}
+
+MainDialog::~MainDialog() { m_controller.setView(nullptr); }
+
+void MainDialog::setFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
+
+void MainDialog::setMessagePresenter(MessagePresenter presenter) {
+  m_showMessage = std::move(presenter);
+}
+
+void MainDialog::buildControls() {
+  const DialogUnits dlu(fontMetrics());
+
+  m_originalLabel = named(new QLabel(this), "originalLabel");
+  m_mutationLabel = named(new QLabel(this), "mutationLabel");
+  m_selectOriginalButton = named(new QPushButton(this), "selectOriginalButton");
+  m_selectMutationButton = named(new QPushButton(this), "selectMutationButton");
+  m_mutationField = named(new QLineEdit(this), "mutationField");
+  m_originalField = named(new QLineEdit(this), "originalField");
+  m_statusLine = named(new QLineEdit(this), "statusLine");
+  m_headingLabel = named(new QLabel(this), "headingLabel");
+  m_closeButton = named(new QPushButton(this), "closeButton");
+  m_startButton = named(new QPushButton(this), "startButton");
+  m_statusLabel = named(new QLabel(this), "statusLabel");
+
+  // The path fields only show what a picker, the command line or a drop chose; a path longer
+  // than the field scrolls. Drops land on the dialog, which decides by the row.
+  for (QLineEdit* field : {m_originalField, m_mutationField, m_statusLine}) {
+    field->setReadOnly(true);
+    field->setAcceptDrops(false);
+    field->setMinimumWidth(dlu.x(228));
+  }
+  // The status line has no frame and the dialog's background.
+  m_statusLine->setFrame(false);
+  QPalette statusPalette = m_statusLine->palette();
+  statusPalette.setBrush(QPalette::Base, statusPalette.brush(QPalette::Window));
+  m_statusLine->setPalette(statusPalette);
+
+  for (QPushButton* button : {m_selectOriginalButton, m_selectMutationButton, m_closeButton}) {
+    button->setMinimumWidth(dlu.x(72));
+  }
+  m_startButton->setMinimumWidth(dlu.x(69));
+  // No button is the default, not even the last one that had the focus: Enter is handled
+  // by keyPressEvent.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+
+  m_layout = new QGridLayout(this);
+  m_layout->setContentsMargins(dlu.x(10), dlu.y(10), dlu.x(7), dlu.y(10));
+  m_layout->setHorizontalSpacing(dlu.x(6));
+  m_layout->addWidget(m_headingLabel, kRowHeading, kColumnLabel, 1, 2);
+  m_layout->setRowMinimumHeight(kRowHeading + 1, dlu.y(4));
+  m_layout->addWidget(m_originalLabel, kRowOriginal, kColumnLabel);
+  m_layout->addWidget(m_originalField, kRowOriginal, kColumnField);
+  m_layout->addWidget(m_selectOriginalButton, kRowOriginal, kColumnButton);
+  m_layout->addWidget(m_mutationLabel, kRowMutation, kColumnLabel);
+  m_layout->addWidget(m_mutationField, kRowMutation, kColumnField);
+  m_layout->addWidget(m_selectMutationButton, kRowMutation, kColumnButton);
+  m_layout->setRowMinimumHeight(kRowMutation + 1, dlu.y(8));
+  m_layout->addWidget(m_statusLabel, kRowStatus, kColumnLabel);
+  m_layout->addWidget(m_statusLine, kRowStatus, kColumnField);
+  m_layout->setRowMinimumHeight(kRowStatus + 1, dlu.y(22));
+  m_layout->addWidget(m_startButton, kRowButtons, kColumnField, Qt::AlignLeft);
+  m_layout->addWidget(m_closeButton, kRowButtons, kColumnButton);
+  m_layout->setColumnStretch(kColumnField, 1);
+  // The window takes the size its contents ask for; the user does not resize it.
+  m_layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  setTabOrder(m_selectOriginalButton, m_selectMutationButton);
+  setTabOrder(m_selectMutationButton, m_mutationField);
+  setTabOrder(m_mutationField, m_originalField);
+  setTabOrder(m_originalField, m_statusLine);
+  setTabOrder(m_statusLine, m_closeButton);
+  setTabOrder(m_closeButton, m_startButton);
+
+  connect(m_selectOriginalButton, &QPushButton::clicked, this,
+          [this] { pickFile(FileRow::Original); });
+  connect(m_selectMutationButton, &QPushButton::clicked, this,
+          [this] { pickFile(FileRow::Mutation); });
+  connect(m_startButton, &QPushButton::clicked, this, &MainDialog::start);
+  connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void MainDialog::showCaptions() {
+  const DialogTexts& texts = m_controller.texts();
+  setWindowTitle(utf8Text(texts.windowTitle));
+  m_headingLabel->setText(utf8Text(texts.heading));
+  m_startButton->setText(utf8Text(texts.startButton));
+  m_originalLabel->setText(utf8Text(texts.originalLabel));
+  m_mutationLabel->setText(utf8Text(texts.mutationLabel));
+  m_statusLabel->setText(utf8Text(texts.statusLabel));
+  m_selectOriginalButton->setText(utf8Text(texts.selectFileButton));
+  m_selectMutationButton->setText(utf8Text(texts.selectFileButton));
+  m_closeButton->setText(utf8Text(texts.closeButton));
+  m_originalField->setAccessibleName(m_originalLabel->text());
+  m_mutationField->setAccessibleName(m_mutationLabel->text());
+  m_statusLine->setAccessibleName(m_statusLabel->text());
+}
+
+void MainDialog::pickFile(FileRow row) {
+  const QString chosen = m_pickFile(this, pickerFilter());
+  m_controller.takePickedFile(row, chosen.isEmpty() ? std::string() : pathBytes(chosen));
+}
+
+void MainDialog::start() { m_controller.start(); }
+
+void MainDialog::showPaths(const std::string& originalFile, const std::string& mutationFile) {
+  m_originalField->setText(pathText(originalFile));
+  m_mutationField->setText(pathText(mutationFile));
+  // Show the beginning of a long path; the rest is reached by scrolling.
+  m_originalField->setCursorPosition(0);
+  m_mutationField->setCursorPosition(0);
+}
+
+void MainDialog::showStatus(const StatusLine& status) {
+  m_statusLine->setText(pathText(status.path) + utf8Text(status.text));
+  m_statusLine->setCursorPosition(0);
+  // The run keeps the event loop waiting: paint the text now, so that it is seen meanwhile.
+  m_statusLine->repaint();
+}
+
+void MainDialog::showBusy(bool busy) {
+  if (busy == m_busy) return;
+  m_busy = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void MainDialog::showFailure(const Failure& failure) {
+  const QMessageBox::Icon icon =
+      failure.icon == FailureIcon::Warning ? QMessageBox::Warning : QMessageBox::Information;
+  QMessageBox box(icon, utf8Text(failure.caption), shownText(failure.message), QMessageBox::Ok,
+                  this);
+  if (!failure.detail.empty()) box.setDetailedText(shownText(failure.detail));
+  m_showMessage(box);
+}
+
+void MainDialog::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain = event->modifiers() == Qt::NoModifier ||
+                     (event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier);
+  if (!enter || !plain) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  // Enter presses the button that has the focus; anywhere else it ends the dialog as the
+  // close button does.
+  if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button != nullptr) {
+    button->click();
+  } else {
+    accept();
+  }
+}
+
+std::optional<FileRow> MainDialog::rowAt(const QPoint& position) const {
+  for (const auto& [gridRow, row] : {std::pair{int{kRowOriginal}, FileRow::Original},
+                                     std::pair{int{kRowMutation}, FileRow::Mutation}}) {
+    const QRect area = m_layout->cellRect(gridRow, kColumnLabel)
+                           .united(m_layout->cellRect(gridRow, kColumnButton));
+    if (area.contains(position)) return row;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> MainDialog::draggedItems(const QMimeData* mime) {
+  std::vector<std::string> items;
+  if (mime == nullptr || !mime->hasUrls()) return items;
+  for (const QUrl& url : mime->urls()) {
+    items.push_back(url.isLocalFile() ? pathBytes(url.toLocalFile()) : std::string());
+  }
+  return items;
+}
+
+void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (!m_controller.droppableFile(draggedItems(event->mimeData())) || !acceptAsCopy(event)) {
+    event->ignore();
+  }
+}
+
+void MainDialog::dragMoveEvent(QDragMoveEvent* event) {
+  if (!rowAt(event->position().toPoint()) ||
+      !m_controller.droppableFile(draggedItems(event->mimeData())) || !acceptAsCopy(event)) {
+    event->ignore();
+  }
+}
+
+void MainDialog::dropEvent(QDropEvent* event) {
+  const std::optional<FileRow> row = rowAt(event->position().toPoint());
+  const std::vector<std::string> items = draggedItems(event->mimeData());
+  if (!row || !m_controller.droppableFile(items) || !acceptAsCopy(event)) {
+    event->ignore();
+    return;
+  }
+  m_controller.takeDroppedFile(*row, items);
+}
+
+}  // namespace orvanto::app

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/dialog_controller.h"
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QMimeData;
+class QPushButton;
+
+namespace orvanto::app {
+
+// The main dialog in Qt: a row for the original file and one for the mutation file, each
+// with a file picker, the status line, the start button and the close button. It lays the
+// controls out, hands the user's actions to the DialogController and shows what that
+// reports. The close button and Enter outside a button accept the dialog; Escape and the
+// close box reject it. No button is the default button.
+//
+// The controls carry object names for tests and tools: "headingLabel", "originalLabel",
+// "originalField", "selectOriginalButton", "mutationLabel", "mutationField",
+// "selectMutationButton", "statusLabel", "statusLine", "startButton", "closeButton".
+class MainDialog : public QDialog, private DialogView {
+  Q_OBJECT
+
+ public:
+  // Opens an open-file dialog for existing files with the given filter; returns the chosen
+  // path, or an empty string when the user cancelled.
+  using FilePicker = std::function<QString(QWidget* parent, const QString& filter)>;
+  // Shows a prepared message box and returns once the user has closed it.
+  using MessagePresenter = std::function<void(QMessageBox& box)>;
+
+  // Shows `controller`, which must outlive the dialog.
+  explicit MainDialog(DialogController& controller, QWidget* parent = nullptr);
+  ~MainDialog() override;
+
+  void setFilePicker(FilePicker picker);
+  void setMessagePresenter(MessagePresenter presenter);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void buildControls();
+  void showCaptions();
+  void pickFile(FileRow row);
+  void start();
+  std::optional<FileRow> rowAt(const QPoint& position) const;
+  // One entry per dragged item: its local path as bytes, or empty for anything else.
+  static std::vector<std::string> draggedItems(const QMimeData* mime);
+
+  // DialogView
+  void showPaths(const std::string& originalFile, const std::string& mutationFile) override;
+  void showStatus(const StatusLine& status) override;
+  void showBusy(bool busy) override;
+  void showFailure(const Failure& failure) override;
+
+  DialogController& m_controller;
+  // The controls, in their fixed order; the tab order follows it and skips the labels.
+  QLabel* m_originalLabel = nullptr;
+  QLabel* m_mutationLabel = nullptr;
+  QPushButton* m_selectOriginalButton = nullptr;
+  QPushButton* m_selectMutationButton = nullptr;
+  QLineEdit* m_mutationField = nullptr;
+  QLineEdit* m_originalField = nullptr;
+  QLineEdit* m_statusLine = nullptr;
+  QLabel* m_headingLabel = nullptr;
+  QPushButton* m_closeButton = nullptr;
+  QPushButton* m_startButton = nullptr;
+  QLabel* m_statusLabel = nullptr;
+  QGridLayout* m_layout = nullptr;
+  FilePicker m_pickFile;
+  MessagePresenter m_showMessage;
+  bool m_busy = false;
+};
+
+}  // namespace orvanto::app

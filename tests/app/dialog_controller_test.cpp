@@ -1,0 +1,480 @@
+#include "app/dialog_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/test_files.h"
+#include "text/text_catalogue.h"
+
+namespace orvanto::app {
+
+// Readable failures for the controller's plain data.
+void PrintTo(const UserText& text, std::ostream* os) {
+  *os << (text.encoding == Encoding::Utf8 ? "utf8 \"" : "local \"") << text.bytes << '"';
+}
+void PrintTo(const StatusLine& status, std::ostream* os) {
+  *os << "{path \"" << status.path << "\", text \"" << status.text << "\"}";
+}
+void PrintTo(const Failure& failure, std::ostream* os) {
+  *os << (failure.icon == FailureIcon::Information ? "information" : "warning") << " \""
+      << failure.caption << "\": ";
+  PrintTo(failure.message, os);
+  *os << ", detail ";
+  PrintTo(failure.detail, os);
+}
+
+namespace {
+
+using orvanto::testing::crlf;
+using orvanto::testing::fixture;
+using orvanto::testing::lf;
+using orvanto::testing::readFile;
+using orvanto::testing::ScratchDir;
+using text::Language;
+
+// A tiny pair of transfer files: any lines outside the tables are copied.
+const std::string kMutation = lf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"});
+const std::string kConverted =
+    crlf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"});
+const std::string kOriginal = crlf({"SCNT", "MODL MD01MOMN95FR24F", "ENDE"});
+
+// A view that records what the controller shows it, in order. It can be told to throw
+// while it shows the n-th status text, as a broken view would.
+class RecordingView : public DialogView {
+ public:
+  void showPaths(const std::string& originalFile, const std::string& mutationFile) override {
+    events.push_back("paths");
+    paths = {originalFile, mutationFile};
+  }
+  void showStatus(const StatusLine& status) override {
+    events.push_back("status");
+    statuses.push_back(status);
+    if (throwAtStatus == statuses.size()) throw std::runtime_error("the view gave up");
+  }
+  void showBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
+  void showFailure(const Failure& failure) override {
+    events.push_back("failure");
+    failures.push_back(failure);
+  }
+
+  std::vector<std::string> events;
+  std::pair<std::string, std::string> paths;
+  std::vector<StatusLine> statuses;
+  std::vector<Failure> failures;
+  std::size_t throwAtStatus = 0;  // 0: never
+};
+
+// Every test chooses its language; German unless it says otherwise.
+class ControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { text::setUiLanguage(Language::German); }
+};
+
+// The texts of one language, as the user reads them.
+struct LanguageTexts {
+  const char* name;
+  Language language;
+  DialogTexts texts;
+  const char* converting;  // follows the mutation path in the status line
+  const char* success;
+  const char* successTestMode;
+};
+
+const LanguageTexts kGerman{
+    "German",
+    Language::German,
+    {"Mutation", "Dateien ausw\u00e4hlen", "Originaldatei", "Mutationsdatei", "Bearbeitung",
+     "Dateiauswahl...", "Starte Konversion", "Beenden", "Fehler",
+     "Es ist ein Fehler aufgetreten. Konvertierung angebrochen", "de"},
+    "  wird konvertiert",
+    "Konvertierung erfolgreich abgeschlossen",
+    "Konvertierung im Testmodus erfolgreich abgeschlossen. "};
+const LanguageTexts kFrench{
+    "French",
+    Language::French,
+    {"Mutation", "S\u00e9lection des fichier", "Fichier original", "Fichier de la mutation",
+     "Etat actuel", "S\u00e9lection des fichiers...", "Lancer la conversion", "Fermer", "Erreur",
+     "Un erreur est rouver. Pas de conversion", "fr"},
+    "  en train de convertir",
+    "Conversion terminer avec succes",
+    "Conversion en mode test terminer avec succes"};
+
+void PrintTo(const LanguageTexts& texts, std::ostream* os) { *os << texts.name; }
+
+// ---------------------------------------------------------------------------------------
+// Captions
+
+class Captions : public ControllerTest, public ::testing::WithParamInterface<LanguageTexts> {};
+
+TEST_P(Captions, AreTheUsersLanguage) {
+  const LanguageTexts& expected = GetParam();
+  text::setUiLanguage(expected.language);
+
+  const DialogController controller;
+  const DialogTexts& texts = controller.texts();
+
+  EXPECT_EQ(texts.windowTitle, expected.texts.windowTitle);
+  EXPECT_EQ(texts.heading, expected.texts.heading);
+  EXPECT_EQ(texts.originalLabel, expected.texts.originalLabel);
+  EXPECT_EQ(texts.mutationLabel, expected.texts.mutationLabel);
+  EXPECT_EQ(texts.statusLabel, expected.texts.statusLabel);
+  EXPECT_EQ(texts.selectFileButton, expected.texts.selectFileButton);
+  EXPECT_EQ(texts.startButton, expected.texts.startButton);
+  EXPECT_EQ(texts.closeButton, expected.texts.closeButton);
+  EXPECT_EQ(texts.failureCaption, expected.texts.failureCaption);
+  EXPECT_EQ(texts.failureMessage, expected.texts.failureMessage);
+  EXPECT_EQ(texts.language, expected.texts.language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Captions, ::testing::Values(kGerman, kFrench),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// File pickers
+
+TEST(FileFilters, OfferTransferFilesFirstThenAllFiles) {
+  const std::vector<FileFilter>& filters = DialogController::fileFilters();
+
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].name, "Text File (*.itf)");
+  EXPECT_EQ(filters[0].pattern, "*.itf");
+  EXPECT_EQ(filters[1].name, "All Files (*.*)");
+  EXPECT_EQ(filters[1].pattern, "*.*");
+}
+
+struct PickCase {
+  const char* name;
+  FileRow row;
+  bool cancelled;
+};
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
+
+class PickedFile : public ControllerTest, public ::testing::WithParamInterface<PickCase> {};
+
+// A picked file sets its own row only; a cancelled picker changes nothing. The view is
+// shown the paths either way.
+TEST_P(PickedFile, SetsOnlyItsRow) {
+  const PickCase& c = GetParam();
+  ScratchDir dir;
+  const std::string before = dir.write("a.itf", kOriginal);
+  const std::string other = dir.write("b.itf", kMutation);
+  const std::string chosen = dir.write("chosen file.itf", kMutation);
+  DialogController controller({before, other});
+  RecordingView view;
+  controller.setView(&view);
+
+  controller.takePickedFile(c.row, c.cancelled ? std::string() : chosen);
+
+  const std::string picked = c.cancelled ? (c.row == FileRow::Original ? before : other) : chosen;
+  const std::string& pickedPath =
+      c.row == FileRow::Original ? controller.originalFile() : controller.mutationFile();
+  const std::string& otherPath =
+      c.row == FileRow::Original ? controller.mutationFile() : controller.originalFile();
+  EXPECT_EQ(pickedPath, picked);
+  EXPECT_EQ(otherPath, c.row == FileRow::Original ? other : before);
+  EXPECT_EQ(view.events, (std::vector<std::string>{"paths", "paths"}));
+  EXPECT_EQ(view.paths, std::pair(controller.originalFile(), controller.mutationFile()));
+  EXPECT_FALSE(controller.testMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PickedFile,
+                         ::testing::Values(PickCase{"OriginalChosen", FileRow::Original, false},
+                                           PickCase{"MutationChosen", FileRow::Mutation, false},
+                                           PickCase{"OriginalCancelled", FileRow::Original, true},
+                                           PickCase{"MutationCancelled", FileRow::Mutation, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Dropped files
+
+// What is dragged: placeholders {F} an existing file (with a blank in its name), {G} a
+// second one, {D} a folder, {X} a path that does not exist; "" an item that is no local
+// file (a web address).
+struct DropCase {
+  const char* name;
+  FileRow row;
+  std::vector<std::string> items;
+  bool taken;
+};
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class DroppedFile : public ControllerTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DroppedFile, IsTakenWhenItIsOneExistingFile) {
+  const DropCase& c = GetParam();
+  ScratchDir dir;
+  const std::string before = dir.write("before.itf", kOriginal);
+  const std::string dropped = dir.write("dropped file.itf", kMutation);
+  std::filesystem::create_directory(dir.path() / "folder");
+  const std::map<std::string, std::string> placeholders = {{"{F}", dropped},
+                                                           {"{G}", before},
+                                                           {"{D}", dir.file("folder")},
+                                                           {"{X}", dir.file("no.itf")},
+                                                           {"", ""}};
+  std::vector<std::string> items;
+  for (const auto& item : c.items) items.push_back(placeholders.at(item));
+  DialogController controller({before, before});
+  RecordingView view;
+  controller.setView(&view);
+
+  const std::optional<std::string> droppable = controller.droppableFile(items);
+  const bool taken = controller.takeDroppedFile(c.row, items);
+
+  EXPECT_EQ(droppable, c.taken ? std::optional(dropped) : std::nullopt);
+  EXPECT_EQ(taken, c.taken);
+  const bool onOriginal = c.row == FileRow::Original;
+  EXPECT_EQ(controller.originalFile(), c.taken && onOriginal ? dropped : before);
+  EXPECT_EQ(controller.mutationFile(), c.taken && !onOriginal ? dropped : before);
+  EXPECT_EQ(view.events.size(), c.taken ? 2u : 1u);
+  EXPECT_EQ(view.paths, std::pair(controller.originalFile(), controller.mutationFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, DroppedFile,
+    ::testing::Values(DropCase{"FileOnOriginal", FileRow::Original, {"{F}"}, true},
+                      DropCase{"FileOnMutation", FileRow::Mutation, {"{F}"}, true},
+                      DropCase{"Folder", FileRow::Original, {"{D}"}, false},
+                      DropCase{"MissingFile", FileRow::Mutation, {"{X}"}, false},
+                      DropCase{"TwoFiles", FileRow::Original, {"{F}", "{G}"}, false},
+                      DropCase{"RemoteFile", FileRow::Original, {""}, false},
+                      DropCase{"FileAndRemoteFile", FileRow::Mutation, {"{F}", ""}, false},
+                      DropCase{"Nothing", FileRow::Original, {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The start button
+
+struct StartCase {
+  LanguageTexts language;
+  bool testMode;
+};
+void PrintTo(const StartCase& c, std::ostream* os) {
+  *os << c.language.name << (c.testMode ? ", test mode" : "");
+}
+
+class StartSucceeds : public ControllerTest, public ::testing::WithParamInterface<StartCase> {};
+
+// The status line shows the mutation path with the converting text while the run is busy,
+// then the success text of the mode; the paths stay for the next run.
+TEST_P(StartSucceeds, ShowsTheStatusTextsAsTheyCome) {
+  const StartCase& c = GetParam();
+  text::setUiLanguage(c.language.language);
+  ScratchDir dir;
+  const std::string original = dir.write("orig.itf", kOriginal);
+  const std::string mutation = dir.write("m17.itf", kMutation);
+  std::vector<std::string> arguments = {original, mutation};
+  if (c.testMode) arguments.push_back("-t");
+  DialogController controller(arguments);
+  RecordingView view;
+  controller.setView(&view);
+  // Nothing starts by itself.
+  EXPECT_EQ(readFile(mutation), kMutation);
+
+  controller.start();
+
+  const std::string success = c.testMode ? c.language.successTestMode : c.language.success;
+  EXPECT_EQ(view.events, (std::vector<std::string>{"paths", "busy", "status", "status", "idle"}));
+  EXPECT_EQ(view.statuses,
+            (std::vector<StatusLine>{{mutation, c.language.converting}, {"", success}}));
+  EXPECT_TRUE(view.failures.empty());
+  EXPECT_EQ(readFile(mutation), kConverted);
+  EXPECT_EQ(readFile(dir.file("m17.bak")), kMutation);
+  EXPECT_EQ(readFile(original), kOriginal);
+
+  // The next run takes the same paths and mode and converts the result of the first one.
+  view.statuses.clear();
+  controller.start();
+
+  EXPECT_EQ(controller.originalFile(), original);
+  EXPECT_EQ(controller.mutationFile(), mutation);
+  EXPECT_EQ(view.statuses,
+            (std::vector<StatusLine>{{mutation, c.language.converting}, {"", success}}));
+  EXPECT_TRUE(view.failures.empty());
+  EXPECT_EQ(readFile(dir.file("m17.bak")), kConverted);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndModes, StartSucceeds,
+                         ::testing::Values(StartCase{kGerman, false}, StartCase{kFrench, false},
+                                           StartCase{kGerman, true}, StartCase{kFrench, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.language.name) +
+                                  (info.param.testMode ? "TestMode" : "");
+                         });
+
+TEST_F(ControllerTest, StartRunsWithoutAView) {
+  ScratchDir dir;
+  const std::string mutation = dir.write("m17.itf", kMutation);
+  DialogController controller({dir.write("orig.itf", kOriginal), mutation});
+
+  controller.start();
+
+  EXPECT_EQ(readFile(mutation), kConverted);
+}
+
+// A failed conversion: the message and caption of the catalogue with the information icon,
+// and the cause (which file, what went wrong) as the detail. The view is no longer busy
+// when the message shows, and the mutation file is as it was.
+struct FailureCase {
+  const char* name;
+  LanguageTexts language;
+  // "original" or "mutation": that row names a file that does not exist; "none": no
+  // mutation file was chosen.
+  std::string missing;
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class StartFails : public ControllerTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartFails, ShowsTheFailureWithItsCause) {
+  const FailureCase& c = GetParam();
+  text::setUiLanguage(c.language.language);
+  ScratchDir dir;
+  const std::string original = dir.write("orig.itf", kOriginal);
+  const std::string mutation = dir.write("m17.itf", kMutation);
+  const std::string missing = dir.file("gone.itf");
+  DialogController controller(c.missing == "none" ? std::vector<std::string>{original}
+                                                  : std::vector<std::string>{original, mutation});
+  if (c.missing == "none") controller.takePickedFile(FileRow::Original, original);
+  if (c.missing == "original") controller.takePickedFile(FileRow::Original, missing);
+  if (c.missing == "mutation") controller.takePickedFile(FileRow::Mutation, missing);
+  RecordingView view;
+  controller.setView(&view);
+
+  controller.start();
+
+  ASSERT_EQ(view.failures.size(), 1u);
+  const Failure& shown = view.failures.front();
+  EXPECT_EQ(shown.icon, FailureIcon::Information);
+  EXPECT_EQ(shown.caption, c.language.texts.failureCaption);
+  EXPECT_EQ(shown.message, (UserText{c.language.texts.failureMessage, Encoding::Utf8}));
+  EXPECT_EQ(shown.detail.encoding, Encoding::Local);
+  if (c.missing == "none") {
+    EXPECT_FALSE(shown.detail.empty());
+    EXPECT_TRUE(view.statuses.empty());
+  } else {
+    EXPECT_NE(shown.detail.bytes.find(missing), std::string::npos) << shown.detail.bytes;
+  }
+  ASSERT_GE(view.events.size(), 2u);
+  EXPECT_EQ(std::vector(view.events.end() - 2, view.events.end()),
+            (std::vector<std::string>{"idle", "failure"}));
+  for (const StatusLine& status : view.statuses) {
+    EXPECT_NE(status.text, c.language.success);
+  }
+  EXPECT_EQ(readFile(mutation), kMutation);
+  EXPECT_EQ(readFile(original), kOriginal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, StartFails,
+                         ::testing::Values(FailureCase{"GermanNoOriginal", kGerman, "original"},
+                                           FailureCase{"FrenchNoOriginal", kFrench, "original"},
+                                           FailureCase{"GermanNoMutation", kGerman, "mutation"},
+                                           FailureCase{"FrenchNoMutation", kFrench, "mutation"},
+                                           FailureCase{"NoMutationChosen", kGerman, "none"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Anything that escapes the run is shown like a failed conversion instead of ending the
+// program; here the view itself throws while it shows the first or the second status text.
+class EscapingError : public ControllerTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EscapingError, IsShownLikeAFailedConversion) {
+  ScratchDir dir;
+  DialogController controller({dir.write("orig.itf", kOriginal), dir.write("m17.itf", kMutation)});
+  RecordingView view;
+  view.throwAtStatus = GetParam();
+  controller.setView(&view);
+
+  ASSERT_NO_THROW(controller.start());
+
+  ASSERT_EQ(view.failures.size(), 1u);
+  const Failure& shown = view.failures.front();
+  EXPECT_EQ(shown.icon, FailureIcon::Information);
+  EXPECT_EQ(shown.caption, kGerman.texts.failureCaption);
+  EXPECT_EQ(shown.message, (UserText{kGerman.texts.failureMessage, Encoding::Utf8}));
+  EXPECT_NE(shown.detail.bytes.find("the view gave up"), std::string::npos) << shown.detail.bytes;
+  EXPECT_EQ(std::vector(view.events.end() - 2, view.events.end()),
+            (std::vector<std::string>{"idle", "failure"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(StatusTexts, EscapingError, ::testing::Values(1u, 2u),
+                         [](const auto& info) {
+                           return info.param == 1 ? std::string("WhileConverting")
+                                                  : std::string("AtTheEnd");
+                         });
+
+// ---------------------------------------------------------------------------------------
+// The string table tools behind the start button
+
+struct ToolCase {
+  const char* name;
+  const char* original;  // file name in the original row
+};
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolFails : public ControllerTest, public ::testing::WithParamInterface<ToolCase> {};
+
+// A resource script or its table in the original row runs a string table tool; its
+// failure is a warning that names the file and the reason, and the mutation file and the
+// status line stay as they were.
+TEST_P(ToolFails, WarnsWithTheFileAndTheReason) {
+  ScratchDir dir;
+  const std::string mutation = dir.write("m17.itf", kMutation);
+  const std::string missing = dir.file(GetParam().original);
+  DialogController controller;
+  controller.takePickedFile(FileRow::Original, missing);
+  controller.takePickedFile(FileRow::Mutation, mutation);
+  RecordingView view;
+  controller.setView(&view);
+
+  controller.start();
+
+  ASSERT_EQ(view.failures.size(), 1u);
+  const Failure& shown = view.failures.front();
+  EXPECT_EQ(shown.icon, FailureIcon::Warning);
+  EXPECT_EQ(shown.caption, kGerman.texts.failureCaption);
+  EXPECT_EQ(shown.message.encoding, Encoding::Local);
+  EXPECT_NE(shown.message.bytes.find(missing), std::string::npos) << shown.message.bytes;
+  EXPECT_NE(shown.message.bytes, kGerman.texts.failureMessage);
+  EXPECT_TRUE(shown.detail.empty());
+  EXPECT_EQ(view.events, (std::vector<std::string>{"paths", "busy", "idle", "failure"}));
+  EXPECT_EQ(readFile(mutation), kMutation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolFails,
+                         ::testing::Values(ToolCase{"Export", "strings.rc"},
+                                           ToolCase{"Update", "strings.rc.csv"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A tool that succeeds shows nothing but the busy view: the export writes the table beside
+// the script, and the update writes the new script beside the table.
+TEST_F(ControllerTest, ToolsRunQuietlyWhenTheySucceed) {
+  ScratchDir dir;
+  const std::string script = dir.write("strings.rc", readFile(fixture("tools/strings.rc")));
+  const std::string mutation = dir.write("m17.itf", kMutation);
+  DialogController controller;
+  controller.takePickedFile(FileRow::Original, script);
+  controller.takePickedFile(FileRow::Mutation, mutation);
+  RecordingView view;
+  controller.setView(&view);
+
+  controller.start();
+  ASSERT_TRUE(std::filesystem::exists(script + ".csv"));
+  controller.takePickedFile(FileRow::Original, script + ".csv");
+  controller.start();
+
+  EXPECT_TRUE(std::filesystem::exists(dir.file("strings.rcx")));
+  EXPECT_EQ(view.events,
+            (std::vector<std::string>{"paths", "busy", "idle", "paths", "busy", "idle"}));
+  EXPECT_EQ(readFile(mutation), kMutation);
+  EXPECT_EQ(readFile(script), readFile(fixture("tools/strings.rc")));
+}
+
+}  // namespace
+}  // namespace orvanto::app
