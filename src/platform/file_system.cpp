@@ -1,23 +1,16 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <random>
 
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
-
-#if defined(_WIN32)
-// The Windows branch uses MoveFileExW without MOVEFILE_REPLACE_EXISTING (which fails when
-// the target exists), DeleteFileW, GetFileAttributesW and the file index of
-// GetFileInformationByHandle for sameExistingFile.
-#error "The Windows file layer is not part of this build yet."
-#else
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace orvanto::platform {
 

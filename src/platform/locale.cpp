@@ -4,12 +4,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#if defined(_WIN32)
-// The Windows branch asks GetUserDefaultUILanguage() and compares its primary language
-// with LANG_FRENCH.
-#error "The Windows locale query is not part of this build yet."
-#endif
-
 namespace orvanto::platform {
 
 bool userPrefersFrench() {

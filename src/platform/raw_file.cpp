@@ -1,22 +1,13 @@
 #include "platform/raw_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-// The Windows branch opens with _wsopen_s on the UTF-16 form of the path (shared reading,
-// binary mode) and uses _read/_write/_lseeki64/_close; the logic below stays the same.
-#error "The Windows file layer is not part of this build yet."
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
 
