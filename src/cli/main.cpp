@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     // Between the rename of the mutation file to its backup and the end of the run, the
     // process must not die; a deferred interrupt takes effect once everything is written.
     const orvanto::platform::InterruptDeferral interruptsWait;
-    status = orvanto::cli::RunConvertCommand(args, std::cout, std::cerr);
+    status = orvanto::cli::runConvertCommand(args, std::cout, std::cerr);
     std::cout.flush();
     std::cerr.flush();
   }

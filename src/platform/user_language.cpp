@@ -1,4 +1,4 @@
-#include "platform/locale.h"
+#include "platform/user_language.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 namespace orvanto::platform {
 
-bool userPrefersFrench() {
+bool userLanguageIsFrench() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(name);
     if (value != nullptr && *value != '\0') return std::strncmp(value, "fr", 2) == 0;
