@@ -1,7 +1,7 @@
 // The conversion run on an original and a mutation file built from the input, with an
 // optional failure of the file layer. Whatever the input, the run either converts the
 // mutation completely or fails with the files as they were; the original is never
-// changed, and a second run of the same engine gives the same result (nothing of one run
+// changed, and a second run on the same files gives the same result (nothing of one run
 // is carried into the next).
 
 #include <cerrno>
@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_engine.h"
+#include "conversion/start_command.h"
 #include "fuzz_support.h"
 #include "platform/fault_injection.h"
+#include "text/byte_strings.h"
 #include "text/text_catalogue.h"
 
 namespace {
 
 namespace faults = orvanto::platform::faults;
-using orvanto::conversion::ConversionEngine;
+using orvanto::conversion::Request;
 using orvanto::conversion::RunResult;
 using orvanto::fuzz::readBytes;
 using orvanto::fuzz::Scratch;
@@ -42,17 +43,21 @@ struct Outcome {
   bool restoreFailed = false;  // the injected failure of the rename back happened
 };
 
-Outcome run(ConversionEngine& engine, Fault fault, int n, const std::string& original,
-            const std::string& mutation, const std::string& backup) {
+Outcome run(const Request& request, Fault fault, int n, const std::string& backup) {
   Outcome outcome;
   int calls = 0;
   auto nth = [&calls, n](bool matches) { return matches && ++calls == n ? EIO : 0; };
+  const std::string& original = request.original;
+  // The new mutation file is written beside the mutation path ("m.itf~xxxxxxxx.tmp").
+  auto isOutput = [&mutation = request.mutation](const std::string& path) {
+    return orvanto::text::startsWith(path, mutation + "~");
+  };
   faults::Plan plan;
   switch (fault) {
     case Fault::None:
       break;
     case Fault::WriteOutput:
-      plan.onWrite = [&](const std::string& path, std::size_t) { return nth(path == mutation); };
+      plan.onWrite = [&](const std::string& path, std::size_t) { return nth(isOutput(path)); };
       break;
     case Fault::ReadBackup:
       plan.onRead = [&](const std::string& path, std::size_t) { return nth(path == backup); };
@@ -61,7 +66,7 @@ Outcome run(ConversionEngine& engine, Fault fault, int n, const std::string& ori
       plan.onRead = [&](const std::string& path, std::size_t) { return nth(path == original); };
       break;
     case Fault::WriteAndRestore:
-      plan.onWrite = [&](const std::string& path, std::size_t) { return nth(path == mutation); };
+      plan.onWrite = [&](const std::string& path, std::size_t) { return nth(isOutput(path)); };
       plan.onRename = [&](const std::string& from, const std::string&) {
         if (from != backup) return 0;
         outcome.restoreFailed = true;
@@ -70,8 +75,8 @@ Outcome run(ConversionEngine& engine, Fault fault, int n, const std::string& ori
       break;
   }
   const faults::ScopedPlan scoped(plan);
-  outcome.result = engine.OnStartConversion(
-      [&outcome](const std::string& text) { outcome.status.push_back(text); });
+  outcome.result = orvanto::conversion::runStartCommand(
+      request, [&outcome](const std::string& text) { outcome.status.push_back(text); });
   return outcome;
 }
 
@@ -117,11 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeBytes(original, originalBytes);
   writeBytes(mutation, mutationBytes);
 
-  ConversionEngine engine;
-  engine.m_strOriginalFile = original;
-  engine.m_strMutationFile = mutation;
-  engine.m_strSuffix = testMode ? " 0" : " @";
-  const Outcome first = run(engine, fault, n, original, mutation, backup);
+  const Request request{original, mutation, testMode};
+  const Outcome first = run(request, fault, n, backup);
   const RunResult& result = first.result;
 
   FUZZ_CHECK(result.kind == RunResult::Kind::Conversion, "not a conversion");
@@ -140,14 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !anyLineStartsWith(mutationBytes, "MODL DM01AVLV95FR24D")) {
       FUZZ_CHECK(converted == orvanto::fuzz::copiedLines(mutationBytes), "lines not copied");
     }
-    const orvanto::text::CYrTranslator texts;
     FUZZ_CHECK(first.status.size() == 2 &&
-                   first.status.back() == texts.s(testMode ? orvanto::text::kTextSuccessTestMode
-                                                           : orvanto::text::kTextSuccess),
+                   first.status.front() == orvanto::text::convertingStatus(mutation) &&
+                   first.status.back() == orvanto::text::successStatus(testMode),
                "status texts of a successful run");
   } else if (first.restoreFailed) {
     // The backup keeps the data, and the cause says where.
-    FUZZ_CHECK(result.cause.find("kept in " + backup) != std::string::npos, result.cause);
+    FUZZ_CHECK(orvanto::text::contains(result.cause, "\n") &&
+                   orvanto::text::contains(result.cause.substr(result.cause.find('\n')), backup),
+               result.cause);
     FUZZ_CHECK(readBytes(backup) == mutationBytes, "the backup lost data");
     FUZZ_CHECK((scratch.entries() == std::set<std::string>{"m.bak", "o.itf"}),
                "files after a failed restore");
@@ -160,11 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (fault == Fault::None) {
-    // The same engine once more on the same files: the same outcome.
+    // Once more on the same files: the same outcome.
     scratch.clear();
     writeBytes(original, originalBytes);
     writeBytes(mutation, mutationBytes);
-    const Outcome second = run(engine, Fault::None, 0, original, mutation, backup);
+    const Outcome second = run(request, Fault::None, 0, backup);
     FUZZ_CHECK(second.result.succeeded == result.succeeded, "second run: " + second.result.cause);
     FUZZ_CHECK(second.result.cause == result.cause, second.result.cause);
     if (result.succeeded) FUZZ_CHECK(readBytes(mutation) == converted, "second run differs");

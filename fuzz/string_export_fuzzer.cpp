@@ -1,13 +1,14 @@
 // The export of a resource script to its CSV table, and the update of a new script copy
 // from that table, on a script built from the input, with an optional failure of the file
-// layer. A tool either writes its whole result or throws naming a file, leaving no partial
-// or temporary file; the script is never changed.
+// layer. A tool either writes its whole result or throws a FileError naming a file, leaving
+// no partial or temporary file; the script is never changed.
 
 #include <cstdint>
 #include <exception>
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/file_error.h"
 #include "string_tables_support.h"
 #include "tools/string_tables.h"
 
@@ -29,19 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvanto::fuzz::writeBytes(script, scriptBytes);
 
   std::string error;
+  std::string failedPath;
   {
     const orvanto::platform::faults::ScopedPlan scoped(fault.plan(table, script));
     try {
-      orvanto::tools::ErstelleCSV(script);
-    } catch (const std::exception& e) {
+      orvanto::tools::exportStringTables(script);
+    } catch (const orvanto::platform::FileError& e) {
       error = e.what();
+      failedPath = e.path();
     }
   }
   FUZZ_CHECK(readBytes(script) == scriptBytes, "the script was changed");
   if (!error.empty()) {
     FUZZ_CHECK(fault.fired, "a failure without a fault: " + error);
-    FUZZ_CHECK(error.find(fault.kind == fault.ReadInput ? script : table) != std::string::npos,
-               error);
+    FUZZ_CHECK(failedPath == (fault.kind == fault.ReadInput ? script : table), error);
     FUZZ_CHECK((scratch.entries() == std::set<std::string>{"s.rc"}), "files left: " + error);
     return 0;
   }
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The table back into a new copy of the script: one line for each line of the script.
   try {
-    orvanto::tools::Update_RC(table);
+    orvanto::tools::writeScriptFromTable(table);
   } catch (const std::exception& e) {
     FUZZ_CHECK(false, e.what());
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "platform/file_error.h"
 #include "string_tables_support.h"
 #include "tools/string_tables.h"
 
@@ -49,14 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvanto::fuzz::writeBytes(table, tableBytes);
   orvanto::fuzz::writeBytes(newScript, earlier);
 
+  const std::string& input = (data[0] & 16) != 0 ? table : script;
   std::string error;
+  std::string failedPath;
   {
-    const orvanto::platform::faults::ScopedPlan scoped(
-        fault.plan(newScript, (data[0] & 16) != 0 ? table : script));
+    const orvanto::platform::faults::ScopedPlan scoped(fault.plan(newScript, input));
     try {
-      orvanto::tools::Update_RC(table);
-    } catch (const std::exception& e) {
+      orvanto::tools::writeScriptFromTable(table);
+    } catch (const orvanto::platform::FileError& e) {
       error = e.what();
+      failedPath = e.path();
     }
   }
   FUZZ_CHECK(readBytes(script) == scriptBytes, "the script was changed");
@@ -65,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "files after: " + error);
   if (!error.empty()) {
     FUZZ_CHECK(fault.fired, "a failure without a fault: " + error);
+    FUZZ_CHECK(failedPath == (fault.kind == fault.ReadInput ? input : newScript), error);
     FUZZ_CHECK(readBytes(newScript) == earlier, "the earlier new script was changed");
     return 0;
   }

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/command_line.h"
-#include "conversion/conversion_engine.h"
+#include "conversion/start_command.h"
 #include "platform/file_system.h"
 #include "text/text_catalogue.h"
 
@@ -25,19 +25,19 @@ using StatusSink = std::function<void(const std::string&)>;
 // The one place that reads the text catalogue: every caption and message of the dialog in
 // the user's language.
 DialogTexts textsInUserLanguage() {
-  const text::CYrTranslator texts;
+  using text::Caption;
   DialogTexts result;
-  result.windowTitle = texts.s(text::kTextWindowTitle);
-  result.heading = texts.s(text::kTextSelectFiles);
-  result.originalLabel = texts.s(text::kTextOriginalFile);
-  result.mutationLabel = texts.s(text::kTextMutationFile);
-  result.statusLabel = texts.s(text::kTextStatusLabel);
-  result.selectFileButton = texts.s(text::kTextSelectFile);
-  result.startButton = texts.s(text::kTextStartConversion);
-  result.closeButton = texts.s(text::kTextClose);
-  result.failureCaption = texts.s(text::kTextFailureCaption);
-  result.failureMessage = texts.s(text::kTextFailure);
-  result.language = texts.language() == text::Language::French ? "fr" : "de";
+  result.windowTitle = text::caption(Caption::WindowTitle);
+  result.heading = text::caption(Caption::SelectFiles);
+  result.originalLabel = text::caption(Caption::OriginalFile);
+  result.mutationLabel = text::caption(Caption::MutationFile);
+  result.statusLabel = text::caption(Caption::StatusLabel);
+  result.selectFileButton = text::caption(Caption::SelectFile);
+  result.startButton = text::caption(Caption::StartConversion);
+  result.closeButton = text::caption(Caption::Close);
+  result.failureCaption = text::failureCaption();
+  result.failureMessage = text::failureMessage();
+  result.language = text::uiLanguage() == text::Language::French ? "fr" : "de";
   return result;
 }
 
@@ -45,11 +45,8 @@ DialogTexts textsInUserLanguage() {
 // command, passing its status texts on as they come.
 StartOutcome runStartCommand(const std::string& originalFile, const std::string& mutationFile,
                              bool testMode, const StatusSink& status) {
-  conversion::ConversionEngine engine;
-  engine.m_strOriginalFile = originalFile;
-  engine.m_strMutationFile = mutationFile;
-  engine.m_strSuffix = testMode ? " 0" : " @";
-  const conversion::RunResult result = engine.OnStartConversion(status);
+  const conversion::RunResult result =
+      conversion::runStartCommand({originalFile, mutationFile, testMode}, status);
   return {result.succeeded, result.kind == conversion::RunResult::Kind::Conversion, result.cause};
 }
 

@@ -1,23 +1,83 @@
 #include "platform/file_error.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace orvanto::platform {
 
-FileError::FileError(std::string path, std::string operation, std::string reason)
-    : std::runtime_error(path + ": " + operation + ": " + reason),
-      m_path(std::move(path)),
-      m_operation(std::move(operation)),
-      m_reason(std::move(reason)) {}
+namespace {
 
-std::string systemReason(int errorNumber) {
-#if defined(_WIN32)
-  char buffer[256];
-  strerror_s(buffer, sizeof buffer, errorNumber);
-  return buffer;
-#else
-  return std::strerror(errorNumber);
-#endif
+const char* operationName(FileOperation operation) {
+  switch (operation) {
+    case FileOperation::OpenForReading:
+      return "open for reading";
+    case FileOperation::Create:
+      return "create";
+    case FileOperation::Read:
+      return "read";
+    case FileOperation::Write:
+      return "write";
+    case FileOperation::Seek:
+      return "seek";
+    case FileOperation::Close:
+      return "close";
+    case FileOperation::Remove:
+      return "remove";
+    case FileOperation::Rename:
+      return "rename";
+    case FileOperation::PutInPlace:
+      return "put in place";
+  }
+  return "?";
 }
+
+std::string diagnostic(FileOperation operation, const std::string& path, const SystemReason& reason,
+                       const std::string& target) {
+  std::string text = path + ": " + operationName(operation);
+  if (!target.empty()) text += " to " + target;
+  return text + ": " + reason.systemText;
+}
+
+SystemProblem problemOf(int errorNumber) {
+  switch (errorNumber) {
+    case ENOENT:
+      return SystemProblem::NotFound;
+    case EACCES:
+    case EPERM:
+      return SystemProblem::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return SystemProblem::DiskFull;
+    case EFBIG:
+      return SystemProblem::FileTooLarge;
+    case EISDIR:
+      return SystemProblem::IsAFolder;
+    case EEXIST:
+      return SystemProblem::AlreadyExists;
+    case EROFS:
+      return SystemProblem::ReadOnlyFileSystem;
+    case EIO:
+      return SystemProblem::InputOutput;
+    case EMFILE:
+    case ENFILE:
+      return SystemProblem::TooManyOpenFiles;
+    default:
+      return SystemProblem::Other;
+  }
+}
+
+}  // namespace
+
+SystemReason systemReason(int errorNumber) {
+  return {problemOf(errorNumber), std::strerror(errorNumber)};
+}
+
+FileError::FileError(FileOperation operation, std::string path, SystemReason reason,
+                     std::string target)
+    : std::runtime_error(diagnostic(operation, path, reason, target)),
+      m_operation(operation),
+      m_path(std::move(path)),
+      m_reason(std::move(reason)),
+      m_target(std::move(target)) {}
 
 }  // namespace orvanto::platform

@@ -3,24 +3,63 @@
 #include <stdexcept>
 #include <string>
 
+// Failed file operations as facts: which file, which operation, what the system said. The
+// wording for the user is made elsewhere (src/text); what() is a plain diagnostic.
 namespace orvanto::platform {
 
-// A failed file operation: which file, what was attempted, and the system's reason.
-class FileError : public std::runtime_error {
- public:
-  FileError(std::string path, std::string operation, std::string reason);
-
-  const std::string& path() const noexcept { return m_path; }
-  const std::string& operation() const noexcept { return m_operation; }
-  const std::string& reason() const noexcept { return m_reason; }
-
- private:
-  std::string m_path;
-  std::string m_operation;
-  std::string m_reason;
+enum class FileOperation {
+  OpenForReading,
+  Create,
+  Read,
+  Write,
+  Seek,
+  Close,
+  Remove,
+  Rename,      // to target()
+  PutInPlace,  // a finished file written beside its path could not take that path
 };
 
-// The system's text for an error number (errno on POSIX).
-std::string systemReason(int errorNumber);
+// The kinds of system problems that the program words itself; Other for the rest.
+enum class SystemProblem {
+  NotFound,
+  AccessDenied,
+  DiskFull,
+  FileTooLarge,
+  IsAFolder,
+  AlreadyExists,
+  ReadOnlyFileSystem,
+  InputOutput,
+  TooManyOpenFiles,
+  Other,
+};
+
+// The system's reason for a failure: its kind and the system's own text.
+struct SystemReason {
+  SystemProblem problem = SystemProblem::Other;
+  std::string systemText;
+};
+
+// The reason for an error number (errno on POSIX).
+SystemReason systemReason(int errorNumber);
+
+class FileError : public std::runtime_error {
+ public:
+  FileError(FileOperation operation, std::string path, SystemReason reason,
+            std::string target = {});
+  FileError(FileOperation operation, std::string path, int errorNumber, std::string target = {})
+      : FileError(operation, std::move(path), systemReason(errorNumber), std::move(target)) {}
+
+  FileOperation operation() const noexcept { return m_operation; }
+  const std::string& path() const noexcept { return m_path; }
+  const SystemReason& reason() const noexcept { return m_reason; }
+  // The new name of a rename; empty for the other operations.
+  const std::string& target() const noexcept { return m_target; }
+
+ private:
+  FileOperation m_operation;
+  std::string m_path;
+  SystemReason m_reason;
+  std::string m_target;
+};
 
 }  // namespace orvanto::platform

@@ -1,23 +1,16 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <random>
 
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
-
-#if defined(_WIN32)
-// The Windows branch uses MoveFileExW without MOVEFILE_REPLACE_EXISTING (which fails when
-// the target exists), DeleteFileW, GetFileAttributesW and the file index of
-// GetFileInformationByHandle for sameExistingFile.
-#error "The Windows file layer is not part of this build yet."
-#else
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace orvanto::platform {
 
@@ -40,42 +33,28 @@ int renameWithoutReplacing(const char* from, const char* to) {
   return 0;
 }
 
+std::string nameBeside(const std::string& path, std::string_view tag) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "~%08x.", static_cast<unsigned>(random()));
+  return path + suffix + std::string(tag);
+}
+
+// Names tried before a taken name is reported as the failure.
+constexpr int kNameAttempts = 16;
+
 }  // namespace
 
 void renameNoReplace(const std::string& from, const std::string& to) {
   int err = faults::renameError(from, to);
   if (err == 0) err = renameWithoutReplacing(from.c_str(), to.c_str());
-  if (err != 0) throw FileError(from, "cannot rename to " + to, systemReason(err));
+  if (err != 0) throw FileError(FileOperation::Rename, from, err, to);
 }
 
 void renameReplacing(const std::string& from, const std::string& to) {
   int err = faults::renameError(from, to);
   if (err == 0 && ::rename(from.c_str(), to.c_str()) != 0) err = errno;
-  if (err != 0) throw FileError(from, "cannot rename to " + to, systemReason(err));
-}
-
-std::string nameBeside(const std::string& path, const std::string& tag) {
-  static thread_local std::mt19937 random{std::random_device{}()};
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "~%08x.", static_cast<unsigned>(random()));
-  return path + suffix + tag;
-}
-
-std::string renameAside(const std::string& path, const std::string& tag) {
-  for (int attempt = 0;; ++attempt) {
-    const std::string aside = nameBeside(path, tag);
-    try {
-      renameNoReplace(path, aside);
-      return aside;
-    } catch (const FileError&) {
-      if (attempt >= 16 || !pathExists(aside)) throw;  // not a name collision
-    }
-  }
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (err != 0) throw FileError(FileOperation::Rename, from, err, to);
 }
 
 void removeFile(const std::string& path) {
@@ -88,7 +67,31 @@ void removeFile(const std::string& path) {
       err = errno;
     }
   }
-  if (err != 0) throw FileError(path, "cannot remove", systemReason(err));
+  if (err != 0) throw FileError(FileOperation::Remove, path, err);
+}
+
+std::string claimNameBeside(const std::string& path, std::string_view tag,
+                            const std::function<void(const std::string& name)>& use) {
+  for (int attempt = 1;; ++attempt) {
+    const std::string name = nameBeside(path, tag);
+    try {
+      use(name);
+      return name;
+    } catch (const FileError&) {
+      // Only a name that another file took meanwhile is worth another try.
+      if (attempt == kNameAttempts || !pathExists(name)) throw;
+    }
+  }
+}
+
+std::string renameAside(const std::string& path, std::string_view tag) {
+  return claimNameBeside(path, tag,
+                         [&path](const std::string& name) { renameNoReplace(path, name); });
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool pathExists(const std::string& path) {

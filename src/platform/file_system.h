@@ -1,27 +1,32 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
-// File operations on paths. Paths are byte strings handed through unchanged.
+// File operations on paths. Paths are byte strings handed through unchanged. Failures
+// throw FileError.
 namespace orvanto::platform {
 
-// Renames `from` to `to`; fails (FileError) when `to` already exists: never replaces a file.
+// Renames `from` to `to`; fails when `to` already exists: never replaces a file.
 void renameNoReplace(const std::string& from, const std::string& to);
 
-// Renames `from` to `to`, replacing a file `to` in one step; throws FileError.
+// Renames `from` to `to`, replacing a file `to` in one step.
 void renameReplacing(const std::string& from, const std::string& to);
 
-// Removes a file; throws FileError when it cannot.
+// Removes a file (never a folder).
 void removeFile(const std::string& path);
 
-// A name beside `path` for a file of the program's own: `path` + "~xxxxxxxx." + `tag`, with
-// eight random hexadecimal digits. Whether a file of that name exists is not checked.
-std::string nameBeside(const std::string& path, const std::string& tag);
+// Gives `use` a name beside `path` that no file has yet: `path` + "~xxxxxxxx." + `tag`,
+// eight random hexadecimal digits. `use` claims the name (creates or renames a file to it)
+// and throws FileError when it cannot; when the name turned out to be taken meanwhile, a
+// new one is tried. Returns the name claimed.
+std::string claimNameBeside(const std::string& path, std::string_view tag,
+                            const std::function<void(const std::string& name)>& use);
 
-// Renames the file `path` to a new name beside it, `path` + "~xxxxxxxx." + `tag` with
-// eight hexadecimal digits chosen so that no existing file is replaced. Returns the new
-// name; throws FileError when the file cannot be renamed.
-std::string renameAside(const std::string& path, const std::string& tag);
+// Renames the file `path` to a fresh name beside it (see claimNameBeside) and returns that
+// name.
+std::string renameAside(const std::string& path, std::string_view tag);
 
 // True when a folder exists under the path.
 bool isDirectory(const std::string& path);

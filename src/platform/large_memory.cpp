@@ -11,7 +11,7 @@
 
 namespace orvanto::platform {
 
-void* AllocateLarge(std::size_t bytes, bool largePages) {
+void* allocateLarge(std::size_t bytes, bool largePages) {
   const bool large = largePages && bytes >= kLargePage;
   const std::size_t size =
       large ? (bytes + kLargePage - 1) / kLargePage * kLargePage : (bytes == 0 ? 1 : bytes);
@@ -29,7 +29,7 @@ void* AllocateLarge(std::size_t bytes, bool largePages) {
   return memory;
 }
 
-void ReleaseLarge(void* memory) noexcept {
+void releaseLarge(void* memory) noexcept {
 #if defined(_WIN32)
   _aligned_free(memory);
 #else

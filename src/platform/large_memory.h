@@ -11,20 +11,26 @@ namespace orvanto::platform {
 // ordinary pages. The contents are not initialised. Throws std::bad_alloc.
 inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
-void* AllocateLarge(std::size_t bytes, bool largePages);
-void ReleaseLarge(void* memory) noexcept;
+void* allocateLarge(std::size_t bytes, bool largePages);
+void releaseLarge(void* memory) noexcept;
 
 struct LargeRelease {
-  void operator()(void* memory) const noexcept { ReleaseLarge(memory); }
+  void operator()(void* memory) const noexcept { releaseLarge(memory); }
 };
 
-// Owns a block from AllocateLarge.
+// Owns a block from allocateLarge.
 template <typename T>
 using LargeBlock = std::unique_ptr<T, LargeRelease>;
 
 template <typename T>
+LargeBlock<T> allocateLargeArray(std::size_t count, bool largePages) {
+  return LargeBlock<T>(static_cast<T*>(allocateLarge(count * sizeof(T), largePages)));
+}
+
+// Transitional: the earlier spelling, for callers not yet renamed; goes once none is left.
+template <typename T>
 LargeBlock<T> AllocateLargeArray(std::size_t count, bool largePages) {
-  return LargeBlock<T>(static_cast<T*>(AllocateLarge(count * sizeof(T), largePages)));
+  return allocateLargeArray<T>(count, largePages);
 }
 
 }  // namespace orvanto::platform

@@ -1,8 +1,5 @@
 #include "platform/line_writer.h"
 
-#include "platform/file_error.h"
-#include "platform/file_system.h"
-
 namespace orvanto::platform {
 
 LineWriter::LineWriter(const std::string& path, std::size_t bufferSize)
@@ -45,19 +42,6 @@ void LineWriter::close() {
 void LineWriter::closeQuietly() noexcept {
   m_used = 0;
   m_file.closeQuietly();
-}
-
-std::string CreateBeside(std::optional<LineWriter>& writer, const std::string& target,
-                         const std::string& tag) {
-  for (int attempt = 0;; ++attempt) {
-    const std::string path = nameBeside(target, tag);
-    try {
-      writer.emplace(path, RawFile::Mode::CreateNew);
-      return path;
-    } catch (const FileError&) {
-      if (attempt >= 16 || !pathExists(path)) throw;  // not a name collision
-    }
-  }
 }
 
 }  // namespace orvanto::platform

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +52,5 @@ class LineWriter {
   std::vector<char> m_buffer;
   std::size_t m_used = 0;
 };
-
-// Creates a new file beside `target` (named as nameBeside() gives, never replacing a
-// file) in `writer` and returns its path; throws FileError.
-std::string CreateBeside(std::optional<LineWriter>& writer, const std::string& target,
-                         const std::string& tag);
 
 }  // namespace orvanto::platform

@@ -1,22 +1,13 @@
 #include "platform/raw_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-// The Windows branch opens with _wsopen_s on the UTF-16 form of the path (shared reading,
-// binary mode) and uses _read/_write/_lseeki64/_close; the logic below stays the same.
-#error "The Windows file layer is not part of this build yet."
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
 
@@ -24,15 +15,15 @@ namespace orvanto::platform {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& path, const char* operation, int err) {
-  throw FileError(path, operation, systemReason(err));
+[[noreturn]] void fail(const std::string& path, FileOperation operation, int err) {
+  throw FileError(operation, path, err);
 }
 
 }  // namespace
 
 RawFile::RawFile(const std::string& path, Mode mode) : m_path(path) {
   const bool reading = mode == Mode::Read;
-  const char* operation = reading ? "cannot open for reading" : "cannot create";
+  const FileOperation operation = reading ? FileOperation::OpenForReading : FileOperation::Create;
   if (int injected = faults::openError(path, reading); injected != 0)
     fail(path, operation, injected);
   const int flags = reading                   ? O_RDONLY
@@ -72,39 +63,40 @@ RawFile::~RawFile() { closeQuietly(); }
 
 std::size_t RawFile::read(char* buffer, std::size_t size) {
   if (int injected = faults::readError(m_path, size); injected != 0)
-    fail(m_path, "read error", injected);
+    fail(m_path, FileOperation::Read, injected);
   for (;;) {
     const ssize_t got = ::read(m_fd, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) fail(m_path, "read error", errno);
+    if (errno != EINTR) fail(m_path, FileOperation::Read, errno);
   }
 }
 
 void RawFile::writeAll(const char* data, std::size_t size) {
   while (size > 0) {
     if (int injected = faults::writeError(m_path, size); injected != 0) {
-      fail(m_path, "write error", injected);
+      fail(m_path, FileOperation::Write, injected);
     }
     const ssize_t done = ::write(m_fd, data, size);
     if (done < 0) {
       if (errno == EINTR) continue;
-      fail(m_path, "write error", errno);
+      fail(m_path, FileOperation::Write, errno);
     }
-    if (done == 0) fail(m_path, "write error", EIO);
+    if (done == 0) fail(m_path, FileOperation::Write, EIO);
     data += done;
     size -= static_cast<std::size_t>(done);
   }
 }
 
 void RawFile::seek(std::int64_t position) {
-  if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) fail(m_path, "cannot seek", errno);
+  if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0)
+    fail(m_path, FileOperation::Seek, errno);
 }
 
 void RawFile::close() {
   if (m_fd < 0) return;
   const int fd = m_fd;
   m_fd = -1;
-  if (::close(fd) != 0 && errno != EINTR) fail(m_path, "cannot close", errno);
+  if (::close(fd) != 0 && errno != EINTR) fail(m_path, FileOperation::Close, errno);
 }
 
 void RawFile::closeQuietly() noexcept {

@@ -3,50 +3,42 @@
 #include <string>
 #include <string_view>
 
+// The texts of the dialog and the status line in German and French, exactly as the program
+// shows them (UTF-8; leading and trailing blanks belong to the texts).
 namespace orvanto::text {
 
 enum class Language { German, French };
 
-// Numbers of the catalogue texts the program asks for.
-enum TextNo : unsigned {
-  kTextOriginalFile = 1,
-  kTextMutationFile = 2,
-  kTextSelectFile = 3,
-  kTextStatusLabel = 4,
-  kTextStartConversion = 5,
-  kTextClose = 6,
-  kTextSelectFiles = 7,
-  kTextWindowTitle = 8,
-  kTextConverting = 9,
-  kTextSuccess = 10,
-  kTextFailure = 11,
-  kTextFailureCaption = 12,
-  kTextFirstAreaTable = 13,
-  kTextLastAreaTable = 24,
-  kTextSuccessTestMode = 25,
-};
-
-// The catalogue text with the number `n` in `language`, UTF-8 encoded, exactly as in the
-// catalogue (leading and trailing blanks included); empty for a number without a text.
-std::string_view catalogueText(Language language, unsigned n);
-
-// The user-interface language of the process: German unless the user's locale asks for
-// French, or whatever setUiLanguage() chose last.
+// The language of the process: German unless the user's settings ask for French, or what
+// setUiLanguage() chose last.
 Language uiLanguage();
 void setUiLanguage(Language language);
 
-// Text provider: hands out the catalogue texts of one language.
-class CYrTranslator {
- public:
-  CYrTranslator();  // the user-interface language
-  explicit CYrTranslator(Language language);
-  virtual ~CYrTranslator();
-
-  std::string s(unsigned n) const;
-  Language language() const noexcept { return m_language; }
-
- private:
-  Language m_language;
+enum class Caption {
+  WindowTitle,      // the title of the dialog
+  SelectFiles,      // the heading above the two file rows
+  OriginalFile,     // the label of the original file's row
+  MutationFile,     // the label of the mutation file's row
+  SelectFile,       // both file picker buttons
+  StatusLabel,      // the label beside the status line
+  StartConversion,  // the start button
+  Close,            // the close button
 };
 
+std::string_view caption(Caption caption, Language language = uiLanguage());
+
+// The status line while a run is under way: the mutation path, one blank, then
+// " wird konvertiert" (which begins with a blank of its own).
+std::string convertingStatus(std::string_view mutationPath, Language language = uiLanguage());
+
+// The status line after a successful run, in normal or in test mode.
+std::string_view successStatus(bool testMode, Language language = uiLanguage());
+
+// The message and the caption of the report of a failed conversion.
+std::string_view failureMessage(Language language = uiLanguage());
+std::string_view failureCaption(Language language = uiLanguage());
+
 }  // namespace orvanto::text
+
+// Transitional, for code that still asks for the area-table names by number.
+#include "text/numbered_texts.h"

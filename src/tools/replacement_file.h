@@ -9,12 +9,12 @@ namespace orvanto::tools {
 
 // Writes a result file so that it is either complete or not there at all.
 //
-// `write` fills a fresh temporary file beside `target` (created under a name that no
-// other file has, so no file of the user's is ever overwritten on the way); when it
-// returns, the file is closed and renamed to `target` in one step, replacing an older
-// file of that name. When anything fails, the temporary file is removed, an older
-// `target` stays as it was, and the failure is thrown on. A failure of the temporary
-// file itself is reported as a FileError naming `target`, the file the user asked for.
+// `write` fills a new file written beside `target` (platform::StagedFile: a name of its
+// own, so no file of the user's is ever overwritten on the way); when it returns, the file
+// is closed and renamed to `target` in one step, replacing an older file of that name.
+// When anything fails, the new file is removed, an older `target` stays as it was, and the
+// failure is thrown on; a failure of the new file itself is a FileError naming `target`,
+// the file the user asked for.
 void writeReplacing(const std::string& target,
                     const std::function<void(platform::LineWriter&)>& write);
 

@@ -1,10 +1,11 @@
 #include "tools/string_table_format.h"
 
+#include "text/byte_strings.h"
+
 namespace orvanto::tools {
 
 namespace {
 
-constexpr std::string_view kWhite = " \t\r\n\v\f";
 // The text of a standard entry line starts at this index.
 constexpr std::size_t kTextColumn = 28;
 // The first index at which a blank can end the identifier.
@@ -13,17 +14,10 @@ constexpr std::string_view kIndent = "    ";
 
 }  // namespace
 
-std::string_view trimWhite(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kWhite);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(kWhite);
-  return text.substr(first, last - first + 1);
-}
-
-EntryT splitEntry(std::string_view line) {
+StringEntry splitEntry(std::string_view line) {
   const std::size_t blank = line.find(' ', kSplitFrom);
   if (blank == std::string_view::npos) return {{}, line};
-  return {trimWhite(line.substr(0, blank)), line.substr(blank + 1)};
+  return {text::trim(line.substr(0, blank)), line.substr(blank + 1)};
 }
 
 void appendEntryLine(std::string& out, std::string_view identifier, std::string_view text) {

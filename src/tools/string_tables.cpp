@@ -9,16 +9,13 @@
 
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
+#include "text/byte_strings.h"
 #include "tools/replacement_file.h"
 #include "tools/string_table_format.h"
 
 namespace orvanto::tools {
 
 namespace {
-
-bool contains(std::string_view line, std::string_view part) {
-  return line.find(part) != std::string_view::npos;
-}
 
 // The rows of one German identifier, in script order. An identifier may occur more than
 // once; each occurrence has its own row.
@@ -36,9 +33,9 @@ const std::size_t* findRow(const RowIndex& index, std::string_view identifier, s
   return atOrAfter != rows.end() ? &*atOrAfter : &rows.front();
 }
 
-void writeDataLine(platform::LineWriter& csv, const ZeileT& row) {
-  csv.write(row.Id);
-  for (const LanguageT& language : kLanguages) {
+void writeDataLine(platform::LineWriter& csv, const StringRow& row) {
+  csv.write(row.id);
+  for (const ScriptLanguage& language : kLanguages) {
     csv.write(";");
     csv.write(row.*language.text);
   }
@@ -47,10 +44,10 @@ void writeDataLine(platform::LineWriter& csv, const ZeileT& row) {
 
 // Splits a data line of the CSV table into a row. Returns false for a line that is no
 // data line: one without ";" or starting with it (warning lines, empty lines).
-bool parseDataLine(std::string_view line, ZeileT& row) {
+bool parseDataLine(std::string_view line, StringRow& row) {
   const std::size_t idEnd = line.find(';');
   if (idEnd == std::string_view::npos || idEnd == 0) return false;
-  row.Id = trimWhite(line.substr(0, idEnd));
+  row.id = text::trim(line.substr(0, idEnd));
   std::string_view rest = line.substr(idEnd + 1);
   // The first four text columns end at the next ";"; the last takes whatever remains,
   // further ";" included. A hand-edited line may lack separators at its end: the columns
@@ -72,14 +69,14 @@ bool parseDataLine(std::string_view line, ZeileT& row) {
 
 }  // namespace
 
-void ErstelleCSV(const std::string& scriptPath) {
+void exportStringTables(const std::string& scriptPath) {
   platform::LineReader script(scriptPath);
   writeReplacing(scriptPath + ".csv", [&script](platform::LineWriter& csv) {
-    std::vector<ZeileT> rows;
+    std::vector<StringRow> rows;
     RowIndex index;
     std::string line;
     for (std::size_t pass = 0; pass < kLanguages.size(); ++pass) {
-      const LanguageT& language = kLanguages[pass];
+      const ScriptLanguage& language = kLanguages[pass];
       // Every pass reads the script afresh with both flags clear, as the German pass
       // does: lines before the first LANGUAGE statement belong to no language, and a
       // table left open at the end of the script does not reach into the next pass.
@@ -88,9 +85,9 @@ void ErstelleCSV(const std::string& scriptPath) {
       std::size_t resume = 0;
       script.seek(0);
       while (script.readLine(line)) {
-        if (contains(line, language.marker)) {
+        if (text::contains(line, language.marker)) {
           inSection = true;
-        } else if (contains(line, kAnyLanguageMarker)) {
+        } else if (text::contains(line, kAnyLanguageMarker)) {
           inSection = false;
         } else if (!inSection) {
           // Not in a section of this pass's language.
@@ -100,12 +97,12 @@ void ErstelleCSV(const std::string& scriptPath) {
         } else if (line == "END") {
           inTable = false;
         } else if (inTable) {
-          const EntryT entry = splitEntry(line);
+          const StringEntry entry = splitEntry(line);
           if (pass == 0) {
             index[std::string(entry.identifier)].push_back(rows.size());
-            ZeileT& row = rows.emplace_back();
-            row.Id = entry.identifier;
-            row.Deutsch = entry.text;
+            StringRow& row = rows.emplace_back();
+            row.id = entry.identifier;
+            row.german = entry.text;
           } else if (const std::size_t* row = findRow(index, entry.identifier, resume)) {
             rows[*row].*language.text = entry.text;
             resume = *row;
@@ -116,54 +113,54 @@ void ErstelleCSV(const std::string& scriptPath) {
         }
       }
     }
-    for (const ZeileT& row : rows) writeDataLine(csv, row);
+    for (const StringRow& row : rows) writeDataLine(csv, row);
   });
 }
 
-void Update_RC(const std::string& csvPath) {
+void writeScriptFromTable(const std::string& tablePath) {
   constexpr std::string_view kCsvExtension = ".csv";
-  if (csvPath.size() <= kCsvExtension.size()) {
-    throw std::invalid_argument(csvPath + ": not the name of a CSV table of a resource script");
+  if (tablePath.size() <= kCsvExtension.size()) {
+    throw std::invalid_argument(tablePath + ": not the name of a CSV table of a resource script");
   }
-  const std::string scriptPath = csvPath.substr(0, csvPath.size() - kCsvExtension.size());
-  platform::LineReader table(csvPath);
+  const std::string scriptPath = tablePath.substr(0, tablePath.size() - kCsvExtension.size());
+  platform::LineReader table(tablePath);
   platform::LineReader script(scriptPath);
   writeReplacing(scriptPath + "x", [&table, &script](platform::LineWriter& out) {
-    std::vector<ZeileT> rows;
+    std::vector<StringRow> rows;
     // The first row of every identifier; a later row with the same identifier is unused.
     std::map<std::string, std::size_t, std::less<>> firstRow;
     std::string line;
     while (table.readLine(line)) {
-      ZeileT row;
+      StringRow row;
       if (!parseDataLine(line, row)) continue;
-      firstRow.emplace(row.Id, rows.size());
+      firstRow.emplace(row.id, rows.size());
       rows.push_back(std::move(row));
     }
 
     // Every line in a section of one of the five languages whose identifier position holds
     // an identifier of the table gets that language's text from the table, unless it is
     // empty there. String-table blocks are not looked for.
-    const LanguageT* current = nullptr;
+    const ScriptLanguage* current = nullptr;
     std::string entryLine;
     while (script.readLine(line)) {
-      if (contains(line, kAnyLanguageMarker)) {
+      if (text::contains(line, kAnyLanguageMarker)) {
         current = nullptr;
-        for (const LanguageT& language : kLanguages) {
-          if (contains(line, language.marker)) {
+        for (const ScriptLanguage& language : kLanguages) {
+          if (text::contains(line, language.marker)) {
             current = &language;
             break;
           }
         }
       }
       if (current != nullptr) {
-        const EntryT entry = splitEntry(line);
+        const StringEntry entry = splitEntry(line);
         const auto found = firstRow.find(entry.identifier);
         if (found != firstRow.end()) {
-          const ZeileT& row = rows[found->second];
-          const std::string& text = row.*current->text;
-          if (!text.empty()) {
+          const StringRow& row = rows[found->second];
+          const std::string& newText = row.*current->text;
+          if (!newText.empty()) {
             entryLine.clear();
-            appendEntryLine(entryLine, row.Id, text);
+            appendEntryLine(entryLine, row.id, newText);
             out.writeLine(entryLine);
             continue;
           }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_engine.h"
+#include "conversion/start_command.h"
 #include "platform/file_system.h"
 #include "support/test_files.h"
 #include "support/transfer_file.h"
@@ -21,6 +21,7 @@ namespace {
 using testing::concat;
 using testing::convert;
 using testing::convertIn;
+using testing::convertRequest;
 using testing::crlf;
 using testing::frenchModelFile;
 using testing::lf;
@@ -34,7 +35,7 @@ class ConversionRun : public ::testing::Test {
   void SetUp() override { text::setUiLanguage(text::Language::German); }
 };
 
-TEST(MakeBackupName, DropsTheLastFourCharactersWhateverTheyAre) {
+TEST(BackupName, DropsTheLastFourBytesWhateverTheyAre) {
   const std::pair<std::string, std::string> cases[] = {
       {"D:\\survey\\m17.itf", "D:\\survey\\m17.bak"},
       {"/survey/m17.itf", "/survey/m17.bak"},
@@ -43,12 +44,13 @@ TEST(MakeBackupName, DropsTheLastFourCharactersWhateverTheyAre) {
       {"/survey/m17", "/survey.bak"},
       {"/survey/m17.bak", "/survey/m17.bak"},
       {"abcd", ".bak"},
+      {"/survey/m\xe4.itf", "/survey/m\xe4.bak"},
+      // Too short to leave anything: no backup name.
+      {"abc", ""},
+      {"", ""},
   };
   for (const auto& [mutation, backup] : cases) {
-    ConversionEngine engine;
-    engine.m_strMutationFile = mutation;
-    engine.MakeBackupName();
-    EXPECT_EQ(engine.m_strBackupFile, backup) << mutation;
+    EXPECT_EQ(backupName(mutation), backup) << mutation;
   }
 }
 
@@ -95,12 +97,10 @@ TEST_F(ConversionRun, StatusTextsFollowTheLanguageAndTheMode) {
   for (const auto& c : cases) {
     text::setUiLanguage(c.language);
     ScratchDir dir;
-    ConversionEngine engine;
-    engine.m_strSuffix = c.suffix;
-    const auto outcome = convertIn(dir, engine, crlf({"SCNT"}), crlf({"SCNT"}));
+    const auto outcome = convertIn(dir, crlf({"SCNT"}), crlf({"SCNT"}), c.suffix == " 0");
     ASSERT_TRUE(outcome.result.succeeded) << outcome.result.cause;
     // The path, one blank, then the text that begins with a blank.
-    const std::vector<std::string> expected{engine.m_strMutationFile + c.converting, c.done};
+    const std::vector<std::string> expected{dir.file("mutation.itf") + c.converting, c.done};
     EXPECT_EQ(outcome.status, expected) << "suffix \"" << c.suffix << '"';
   }
 }
@@ -205,40 +205,29 @@ TEST_F(ConversionRun, AGermanAreaTableThatTheCursorDidNotReachIsCopiedAsItIs) {
   EXPECT_EQ(outcome.output, expected);
 }
 
-TEST_F(ConversionRun, OnlyExactToolEndingsStartAStringTableTool) {
-  ScratchDir dir;
-  for (const std::string name : {"original.RC", "original.rc.CSV", "original.Rc"}) {
-    ConversionEngine engine;
-    engine.m_strOriginalFile = dir.write(name, crlf({"SCNT"}));
-    engine.m_strMutationFile = dir.write("m.itf", crlf({"SCNT"}));
-    const RunResult result = engine.OnStartConversion();
-    EXPECT_EQ(result.kind, RunResult::Kind::Conversion) << name;
-    EXPECT_TRUE(result.succeeded) << name << ": " << result.cause;
-  }
-}
-
 TEST_F(ConversionRun, ASecondRunReplacesTheBackupByTheFirstResult) {
   ScratchDir dir;
-  ConversionEngine engine;
   const std::string original = frenchModelFile(
       "TABL SurfaceCS_Geometrie", {"OBJE 1 a", "STPT 1 1", "LIPT 2 2", "LIPT 3 3", "ELIN"});
   const std::string mutation = frenchModelFile(
       "TABL SurfaceCS_Geometrie", {"OBJE 7 b", "STPT 1 1", "LIPT 2.5 2", "LIPT 3 3", "ELIN"});
   const std::string converted = frenchModelFile(
       "TABL SurfaceCS_Geometrie", {"OBJE 7 @", "STPT 1 1", "LIPT 2.5 2", "LIPT 3 3", "ELIN"});
-  const auto first = convertIn(dir, engine, original, mutation);
+  const auto first = convertIn(dir, original, mutation);
   ASSERT_TRUE(first.result.succeeded) << first.result.cause;
   EXPECT_EQ(first.output, converted);
   EXPECT_EQ(first.backup, mutation);
 
-  ASSERT_TRUE(engine.OnStartConversion().succeeded);
+  const auto second =
+      convertRequest(dir, Request{dir.file("original.itf"), dir.file("mutation.itf")});
+  ASSERT_TRUE(second.result.succeeded) << second.result.cause;
   // A line marked "@" is never matched: the result stays the same.
-  EXPECT_EQ(readFile(engine.m_strMutationFile), converted);
-  EXPECT_EQ(readFile(dir.file("mutation.bak")), converted);
+  EXPECT_EQ(second.output, converted);
+  EXPECT_EQ(second.backup, converted);
 }
 
 TEST_F(ConversionRun, EveryRunStartsAfresh) {
-  // One engine, two runs: the renaming and the new object numbers start again.
+  // Two runs: the renaming and the new object numbers start again.
   const std::string original =
       frenchModelFile("TABL SurfaceCS_Geometrie", {"OBJE 1 a", "STPT 5 5", "LIPT 6 6", "ELIN"});
   const std::string mutation =
@@ -252,10 +241,9 @@ TEST_F(ConversionRun, EveryRunStartsAfresh) {
            table("TABL SurfaceCS_Geometrie", {"OBJE 2 @", "STPT 4 4", "LIPT 5 5", "ELIN",
                                               "OBJE 9999992 @", "STPT 5 5", "LIPT 7 7", "ELIN"})}),
       "MODL MD01MOMN95FR24F");
-  ConversionEngine engine;
   for (int run = 0; run < 2; ++run) {
     ScratchDir dir;
-    const auto outcome = convertIn(dir, engine, original, mutation);
+    const auto outcome = convertIn(dir, original, mutation);
     ASSERT_TRUE(outcome.result.succeeded) << outcome.result.cause;
     EXPECT_EQ(outcome.output, expected) << "run " << run + 1;
   }
@@ -264,8 +252,7 @@ TEST_F(ConversionRun, EveryRunStartsAfresh) {
 TEST_F(ConversionRun, AnOldBackupIsReplaced) {
   ScratchDir dir;
   dir.write("mutation.bak", "old backup\r\n");
-  ConversionEngine engine;
-  const auto outcome = convertIn(dir, engine, crlf({"SCNT"}), crlf({"SCNT", "new"}));
+  const auto outcome = convertIn(dir, crlf({"SCNT"}), crlf({"SCNT", "new"}));
   ASSERT_TRUE(outcome.result.succeeded) << outcome.result.cause;
   EXPECT_EQ(outcome.backup, crlf({"SCNT", "new"}));
 }
@@ -276,61 +263,59 @@ const std::string kMutation = frenchModelFile(
     "TABL SurfaceCS_Geometrie", {"OBJE 1 a", "STPT 1 1", "LIPT 2 2", "ELIN", "OBJE 2 b", "ELIN"});
 
 // The run failed and the mutation file is back, byte for byte, with no backup left.
-void expectRestored(const ScratchDir& dir, const ConversionEngine& engine, const RunResult& result,
+void expectRestored(const ScratchDir& dir, const RunResult& result,
                     const std::string& mutationBefore) {
   EXPECT_FALSE(result.succeeded);
   EXPECT_EQ(result.kind, RunResult::Kind::Conversion);
-  EXPECT_EQ(readFile(engine.m_strMutationFile), mutationBefore);
+  EXPECT_EQ(readFile(dir.file("mutation.itf")), mutationBefore);
   EXPECT_FALSE(platform::pathExists(dir.file("mutation.bak")));
 }
 
 TEST_F(ConversionRun, AMissingOriginalLeavesTheMutationFileAsItWas) {
   ScratchDir dir;
-  ConversionEngine engine;
-  engine.m_strOriginalFile = dir.file("missing-original.itf");
-  engine.m_strMutationFile = dir.write("mutation.itf", kMutation);
-  std::vector<std::string> status;
-  const RunResult result =
-      engine.OnStartConversion([&status](const std::string& text) { status.push_back(text); });
-  expectRestored(dir, engine, result, kMutation);
-  EXPECT_NE(result.cause.find(engine.m_strOriginalFile), std::string::npos) << result.cause;
-  EXPECT_TRUE(status.empty());
+  const Request request{dir.file("missing-original.itf"), dir.write("mutation.itf", kMutation)};
+  const auto outcome = convertRequest(dir, request);
+  expectRestored(dir, outcome.result, kMutation);
+  EXPECT_EQ(outcome.result.cause, request.original +
+                                      ": kann nicht zum Lesen ge\u00f6ffnet werden: Datei nicht "
+                                      "gefunden");
+  EXPECT_TRUE(outcome.status.empty());
 }
 
 TEST_F(ConversionRun, TheSamePathForBothFilesFailsAndRestores) {
   ScratchDir dir;
-  ConversionEngine engine;
-  engine.m_strMutationFile = dir.write("mutation.itf", kMutation);
-  engine.m_strOriginalFile = engine.m_strMutationFile;
-  expectRestored(dir, engine, engine.OnStartConversion(), kMutation);
+  const std::string mutation = dir.write("mutation.itf", kMutation);
+  const auto outcome = convertRequest(dir, Request{mutation, mutation});
+  expectRestored(dir, outcome.result, kMutation);
+  EXPECT_EQ(outcome.result.cause,
+            mutation + ": die Mutationsdatei ist dieselbe Datei wie die Originaldatei " + mutation);
 }
 
 TEST_F(ConversionRun, ABoundaryLineWithoutVerticesFailsAndRestores) {
-  for (const std::string& mutation :
-       {kMutation,
-        // The same at the very end of the file.
-        crlf({"MODL MD01MOMN95FR24F", "TABL SurfaceCS_Geometrie", "OBJE 1 a"})}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {kMutation, "OBJE 2 b"},
+      // The same at the very end of the file.
+      {crlf({"MODL MD01MOMN95FR24F", "TABL SurfaceCS_Geometrie", "OBJE 1 a"}), "OBJE 1 a"},
+  };
+  for (const auto& [mutation, objectLine] : cases) {
     ScratchDir dir;
-    ConversionEngine engine;
-    const auto outcome = convertIn(dir, engine, kMutation, mutation);
-    expectRestored(dir, engine, outcome.result, mutation);
-    EXPECT_NE(outcome.result.cause.find(engine.m_strMutationFile), std::string::npos)
-        << outcome.result.cause;
+    const auto outcome = convertIn(dir, kMutation, mutation);
+    expectRestored(dir, outcome.result, mutation);
+    EXPECT_EQ(outcome.result.cause, dir.file("mutation.itf") + ": die Grenzlinie \"" + objectLine +
+                                        "\" hat keine St\u00fctzpunkte");
     EXPECT_EQ(outcome.status.size(), 1u);  // the files were open, no success text
   }
 }
 
 TEST_F(ConversionRun, AMissingMutationFileFailsWithoutCreatingOne) {
   ScratchDir dir;
-  ConversionEngine engine;
-  engine.m_strOriginalFile = dir.write("original.itf", kMutation);
-  engine.m_strMutationFile = dir.file("mutation.itf");
-  const RunResult result = engine.OnStartConversion();
+  const Request request{dir.write("original.itf", kMutation), dir.file("mutation.itf")};
+  const RunResult result = runStartCommand(request);
   EXPECT_FALSE(result.succeeded);
-  EXPECT_NE(result.cause.find(engine.m_strMutationFile), std::string::npos) << result.cause;
-  EXPECT_FALSE(platform::pathExists(engine.m_strMutationFile));
+  EXPECT_EQ(result.cause, request.mutation + ": Mutationsdatei nicht gefunden");
+  EXPECT_FALSE(platform::pathExists(request.mutation));
   EXPECT_FALSE(platform::pathExists(dir.file("mutation.bak")));
-  EXPECT_EQ(readFile(engine.m_strOriginalFile), kMutation);
+  EXPECT_EQ(readFile(request.original), kMutation);
 }
 
 // A backup name that would be the mutation or the original file itself, or a mutation path
@@ -344,20 +329,29 @@ TEST_F(ConversionRun, AnUnusableBackupNameTouchesNoFile) {
   struct Case {
     std::string original;
     std::string mutation;
+    std::string cause;
   };
+  const std::string spelt = (dir.path() / "." / "m17.bak").string();
   const Case cases[] = {
-      {original, mutation},                                 // the original is the backup name
-      {(dir.path() / "." / "m17.bak").string(), mutation},  // the same, spelt differently
-      {otherOriginal, bakMutation},                         // the mutation is its own backup
-      {otherOriginal, ""},                                  // no mutation file chosen
+      // the original is the backup name
+      {original, mutation,
+       mutation + ": der Name der Sicherung, " + original + ", w\u00e4re die Originaldatei " +
+           original},
+      // the same, spelt differently
+      {spelt, mutation,
+       mutation + ": der Name der Sicherung, " + original + ", w\u00e4re die Originaldatei " +
+           spelt},
+      // the mutation is its own backup
+      {otherOriginal, bakMutation,
+       bakMutation + ": der Name der Sicherung, " + bakMutation +
+           ", w\u00e4re die Mutationsdatei selbst"},
+      // no mutation file chosen
+      {otherOriginal, "", "Es wurde keine Mutationsdatei gew\u00e4hlt"},
   };
   for (const auto& c : cases) {
-    ConversionEngine engine;
-    engine.m_strOriginalFile = c.original;
-    engine.m_strMutationFile = c.mutation;
-    const RunResult result = engine.OnStartConversion();
+    const RunResult result = runStartCommand(Request{c.original, c.mutation});
     EXPECT_FALSE(result.succeeded) << c.original << " / " << c.mutation;
-    EXPECT_FALSE(result.cause.empty());
+    EXPECT_EQ(result.cause, c.cause);
   }
   EXPECT_EQ(readFile(original), "original\r\n");
   EXPECT_EQ(readFile(mutation), "mutation\r\n");
@@ -376,15 +370,12 @@ TEST_F(ConversionRun, AMutationPathShorterThanFourCharactersTouchesNoFile) {
   testing::writeFile("abc", "mutation\r\n");
   testing::writeFile(".bak", "not a backup of abc\r\n");
   testing::writeFile("o.itf", "original\r\n");
-  ConversionEngine engine;
-  engine.m_strOriginalFile = "o.itf";
-  engine.m_strMutationFile = "abc";
-  const RunResult result = engine.OnStartConversion();
+  const RunResult result = runStartCommand(Request{"o.itf", "abc"});
   EXPECT_EQ(readFile("abc"), "mutation\r\n");
   EXPECT_EQ(readFile(".bak"), "not a backup of abc\r\n");
   std::filesystem::current_path(before);
   EXPECT_FALSE(result.succeeded);
-  EXPECT_FALSE(result.cause.empty());
+  EXPECT_EQ(result.cause, "abc: der Pfad ist zu kurz, um daraus den Namen der Sicherung zu bilden");
 }
 
 }  // namespace

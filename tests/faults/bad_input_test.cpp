@@ -9,6 +9,7 @@
 #include <random>
 
 #include "faults/fault_support.h"
+#include "text/text_catalogue.h"
 
 namespace orvanto::faulttest {
 namespace {
@@ -53,7 +54,9 @@ struct BadInput {
   std::function<FilePair()> make;
   // The converted mutation file; nothing when the run must fail.
   std::function<std::optional<std::string>(const FilePair&)> expected;
-  std::string causePart = {};  // for a failure: what the cause must contain besides the path
+  // For a failure: what the cause must contain besides the path, in German and French.
+  std::string causeGerman = {};
+  std::string causeFrench = {};
 };
 void PrintTo(const BadInput& value, std::ostream* os) { *os << value.name; }
 
@@ -66,7 +69,7 @@ TEST_P(BadInputs, ConvertCompletelyOrFailWithTheFilesAsTheyWere) {
   const FilePair pair = input.make();
   const std::optional<std::string> expected = input.expected(pair);
   const RunFolder folder(pair);
-  const EngineRun run = runEngine(folder);
+  const ConversionRun run = runConversion(folder);
 
   EXPECT_TRUE(sameBytes(readBytes(folder.original), pair.original));
   if (expected) {
@@ -77,7 +80,9 @@ TEST_P(BadInputs, ConvertCompletelyOrFailWithTheFilesAsTheyWere) {
   } else {
     EXPECT_FALSE(run.result.succeeded);
     EXPECT_NE(run.result.cause.find(folder.mutation), std::string::npos) << run.result.cause;
-    EXPECT_NE(run.result.cause.find(input.causePart), std::string::npos) << run.result.cause;
+    const std::string& causePart =
+        text::uiLanguage() == text::Language::French ? input.causeFrench : input.causeGerman;
+    EXPECT_NE(run.result.cause.find(causePart), std::string::npos) << run.result.cause;
     EXPECT_TRUE(sameFiles(snapshot(folder.dir.path().string()),
                           {{"m.itf", pair.mutation}, {"o.itf", pair.original}}));
   }
@@ -157,12 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                    return FilePair{"", lf({kArea, "OBJE 4 4"})};
                  },
-                 fails, "\"OBJE 4 4\" has no vertex line"},
+                 fails, "die Grenzlinie \"OBJE 4 4\" hat keine St\u00fctzpunkte",
+                 "la ligne de limite \"OBJE 4 4\" n'a aucun sommet"},
         BadInput{"BoundaryLineWithoutVertices",
                  [] {
                    return FilePair{"", lf({kArea, "OBJE 4 4", "ELIN", "ETAB"})};
                  },
-                 fails, "\"OBJE 4 4\" has no vertex line"},
+                 fails, "die Grenzlinie \"OBJE 4 4\" hat keine St\u00fctzpunkte",
+                 "la ligne de limite \"OBJE 4 4\" n'a aucun sommet"},
         // In the original such a line is taken as a reference line without vertices.
         BadInput{"OriginalBoundaryLineWithoutVertices",
                  [] {

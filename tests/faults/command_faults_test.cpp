@@ -1,15 +1,15 @@
 // The batch command under real failure conditions that hold also for root: limits of the
 // process (file size, open files), paths that are folders or missing, the same file in
 // both roles, a folder where the backup should go, and a read error of the system.
-// Each case checks what the user sees (exit status, texts 11 and 12, the cause naming the
-// file) and the files afterwards.
+// Each case checks what the user sees (exit status, the failure message and caption, the
+// cause naming the file and what happened, in the user's language) and the files
+// afterwards.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +21,8 @@
 
 #include "faults/fault_support.h"
 #include "platform/file_error.h"
+#include "support/batch_command.h"
+#include "text/failure_causes.h"
 #include "text/text_catalogue.h"
 
 namespace orvanto::faulttest {
@@ -28,101 +30,22 @@ namespace {
 
 using testing::ScratchDir;
 
+using testing::BatchCommand;
+using testing::CommandOptions;
+using testing::CommandResult;
+using text::Language;
+
 struct Limits {
   std::optional<rlim_t> fileSize;   // RLIMIT_FSIZE
   std::optional<rlim_t> openFiles;  // RLIMIT_NOFILE
 };
 
-struct CommandResult {
-  bool exited = false;  // ended normally, not by a signal
-  int status = -1;      // the exit status, when it exited
-  int signal = 0;       // the signal that ended it, when it did not
-  std::string out;
-  std::string err;
-};
-
-// The batch command in a child process with only stdin, stdout and stderr open, the
-// given limits and the locale `locale`; a file-size limit is reported to the program as
-// the error EFBIG instead of ending it by signal. Its stdout goes to `stdoutFd` when that
-// is given, otherwise to a file, as does its stderr.
-class Command {
- public:
-  Command(const std::vector<std::string>& args, const Limits& limits,
-          const std::string& locale = "C", int stdoutFd = -1) {
-    std::vector<std::string> argStrings{ORVANTO_CONVERT_BIN};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::string lcAll = "LC_ALL=" + locale;
-    char* envp[] = {lcAll.data(), nullptr};
-
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      const int out =
-          stdoutFd >= 0 ? stdoutFd : ::open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-      ::signal(SIGXFSZ, SIG_IGN);
-      if (limits.fileSize) {
-        const rlimit limit{*limits.fileSize, *limits.fileSize};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-      }
-      if (limits.openFiles) {
-        const rlimit limit{*limits.openFiles, *limits.openFiles};
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
-      }
-      ::execve(argv[0], argv.data(), envp);
-      ::_exit(127);
-    }
-  }
-  ~Command() {
-    if (m_pid > 0 && !m_ended) finish();
-  }
-  Command(const Command&) = delete;
-  Command& operator=(const Command&) = delete;
-
-  pid_t pid() const { return m_pid; }
-
-  // True once the process has ended (without waiting for it).
-  bool ended() {
-    if (!m_ended && m_pid > 0 && ::waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_ended = true;
-    return m_ended;
-  }
-
-  // Waits for the end of the process.
-  CommandResult finish() {
-    CommandResult result;
-    if (m_pid <= 0) return result;
-    while (!m_ended) {
-      if (::waitpid(m_pid, &m_status, 0) == m_pid) {
-        m_ended = true;
-      } else if (errno != EINTR) {
-        return result;
-      }
-    }
-    result.exited = WIFEXITED(m_status);
-    result.status = result.exited ? WEXITSTATUS(m_status) : -1;
-    result.signal = WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
-    result.out = std::filesystem::exists(m_out) ? readBytes(m_out) : std::string();
-    result.err = readBytes(m_err);
-    return result;
-  }
-
- private:
-  ScratchDir m_logs;
-  std::string m_out = m_logs.file("out");
-  std::string m_err = m_logs.file("err");
-  pid_t m_pid = -1;
-  bool m_ended = false;
-  int m_status = 0;
-};
-
-CommandResult runCommand(const std::vector<std::string>& args, const Limits& limits,
-                         const std::string& locale = "C") {
-  Command command(args, limits, locale);
-  return command.finish();
+CommandOptions options(const std::string& lang, const Limits& limits = {}) {
+  CommandOptions options;
+  options.lang = lang;
+  options.fileSize = limits.fileSize;
+  options.openFiles = limits.openFiles;
+  return options;
 }
 
 // The sanitizers' runtime needs file descriptors of its own while it checks a call (for
@@ -144,17 +67,33 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// What the cause must say besides the names, in the language of the run.
+using Wording = std::function<std::string(Language)>;
+
+// The system's reason as the program words it.
+Wording why(int error) {
+  return [error](Language language) {
+    return text::describeReason(platform::systemReason(error), language);
+  };
+}
+
+// Words of the program's own, German and French.
+Wording says(std::string german, std::string french) {
+  return [german, french](Language language) {
+    return language == Language::French ? french : german;
+  };
+}
+
 struct CommandFault {
   const char* name;
   // Prepares the folder and returns the arguments.
   std::function<std::vector<std::string>(const ScratchDir&)> prepare;
   Limits limits;
-  // What the cause must name besides the system's reason, relative to the folder ("" for
-  // a path that is not in it).
+  // What the cause must name, relative to the folder ("/..." for a path that is not in it).
   std::vector<std::string> named;
-  std::string reason;
-  bool conversion = true;  // a conversion failure shows texts 11 and 12
-  std::string locale = "C";
+  Wording reason;
+  bool conversion = true;  // a conversion failure shows the failure message and caption
+  std::string lang = "C";
 };
 void PrintTo(const CommandFault& value, std::ostream* os) { *os << value.name; }
 
@@ -169,7 +108,13 @@ void writePair(const ScratchDir& dir) {
   dir.write("m.itf", pair().mutation);
 }
 
-std::string why(int error) { return platform::systemReason(error); }
+const Wording kMutationMissing =
+    says("Mutationsdatei nicht gefunden", "fichier de mutation introuvable");
+const Wording kMutationIsAFolder =
+    says("die Mutationsdatei ist ein Ordner", "le fichier de mutation est un dossier");
+const Wording kSameFile = says("die Mutationsdatei ist dieselbe Datei wie die Originaldatei",
+                               "le fichier de mutation est le m\u00eame fichier que le fichier "
+                               "original");
 
 class CommandFaults : public ::testing::TestWithParam<CommandFault> {};
 
@@ -181,22 +126,20 @@ TEST_P(CommandFaults, ReportsTheFailureAndLeavesTheFilesAsTheyWere) {
   const ScratchDir dir;
   const std::vector<std::string> args = fault.prepare(dir);
   const Files before = snapshot(dir.path().string());
-  const CommandResult result = runCommand(args, fault.limits, fault.locale);
+  const CommandResult result = testing::runBatchCommand(args, options(fault.lang, fault.limits));
 
   ASSERT_TRUE(result.exited) << "ended by signal " << result.signal;
   EXPECT_EQ(result.status, 1);
-  const text::Language language =
-      fault.locale.rfind("fr", 0) == 0 ? text::Language::French : text::Language::German;
-  const std::string failure(text::catalogueText(language, text::kTextFailure));
-  const std::string caption(text::catalogueText(language, text::kTextFailureCaption));
+  const Language language = fault.lang.rfind("fr", 0) == 0 ? Language::French : Language::German;
+  const std::string failure(text::failureMessage(language));
+  const std::string caption(text::failureCaption(language));
   EXPECT_EQ(contains(result.err, failure), fault.conversion) << result.err;
   EXPECT_EQ(contains(result.err, caption + ": "), fault.conversion) << result.err;
   for (const std::string& name : fault.named) {
-    EXPECT_PRED2(contains, result.err, name.empty() || name[0] == '/' ? name : dir.file(name));
+    EXPECT_PRED2(contains, result.err, name[0] == '/' ? name : dir.file(name));
   }
-  EXPECT_PRED2(contains, result.err, fault.reason);
-  EXPECT_FALSE(
-      contains(result.out, std::string(text::catalogueText(language, text::kTextSuccess))));
+  EXPECT_PRED2(contains, result.err, fault.reason(language));
+  EXPECT_FALSE(contains(result.out, std::string(text::successStatus(false, language))));
   EXPECT_TRUE(sameFiles(snapshot(dir.path().string()), before));
 }
 
@@ -247,7 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {},
                      {"m.itf"},
-                     why(ENOENT)},
+                     kMutationMissing},
+        CommandFault{"MutationMissingFrench",
+                     [](const ScratchDir& dir) {
+                       dir.write("o.itf", pair().original);
+                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                     },
+                     {},
+                     {"m.itf"},
+                     kMutationMissing,
+                     true,
+                     "fr_CH.UTF-8"},
         // The backup of an earlier run may be the only copy of the user's data.
         CommandFault{"MutationMissingKeepsAnOldBackup",
                      [](const ScratchDir& dir) {
@@ -257,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {},
                      {"m.itf"},
-                     why(ENOENT)},
+                     kMutationMissing},
         CommandFault{"OriginalIsAFolder",
                      [](const ScratchDir& dir) {
                        dir.write("m.itf", pair().mutation);
@@ -276,7 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {},
                      {"m.itf"},
-                     why(EISDIR)},
+                     kMutationIsAFolder},
+        CommandFault{"MutationIsAFolderFrench",
+                     [](const ScratchDir& dir) {
+                       dir.write("o.itf", pair().original);
+                       std::filesystem::create_directory(dir.file("m.itf"));
+                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                     },
+                     {},
+                     {"m.itf"},
+                     kMutationIsAFolder,
+                     true,
+                     "fr_CH.UTF-8"},
         CommandFault{"SamePathForBothFiles",
                      [](const ScratchDir& dir) {
                        dir.write("m.itf", pair().mutation);
@@ -284,7 +248,17 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {},
                      {"m.itf"},
-                     "the same file"},
+                     kSameFile},
+        CommandFault{"SamePathForBothFilesFrench",
+                     [](const ScratchDir& dir) {
+                       dir.write("m.itf", pair().mutation);
+                       return std::vector<std::string>{dir.file("m.itf"), dir.file("m.itf")};
+                     },
+                     {},
+                     {"m.itf"},
+                     kSameFile,
+                     true,
+                     "fr_CH.UTF-8"},
         CommandFault{"SameFileUnderTwoNames",
                      [](const ScratchDir& dir) {
                        dir.write("m.itf", pair().mutation);
@@ -293,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {},
                      {"o.itf", "m.itf"},
-                     "the same file"},
+                     kSameFile},
         // A folder under the backup name cannot be removed, and the rename never replaces.
         CommandFault{"BackupNameIsAFolder",
                      [](const ScratchDir& dir) {
@@ -343,26 +317,18 @@ TEST(CommandFaults, RunAfterAFailedRunConvertsTheRestoredFile) {
   const ScratchDir dir;
   writePair(dir);
   const std::vector<std::string> args{dir.file("o.itf"), dir.file("m.itf")};
-  const CommandResult failed = runCommand(args, Limits{std::size_t{1} << 19, {}});
+  const CommandResult failed =
+      testing::runBatchCommand(args, options("C", Limits{std::size_t{1} << 19, {}}));
   ASSERT_TRUE(failed.exited);
   EXPECT_EQ(failed.status, 1);
-  EXPECT_EQ(failed.out,
-            dir.file("m.itf") + " " +
-                std::string(text::catalogueText(text::Language::German, text::kTextConverting)) +
-                "\n");
+  EXPECT_EQ(failed.out, text::convertingStatus(dir.file("m.itf"), Language::German) + "\n");
 
-  const CommandResult retried = runCommand(args, {});
+  const CommandResult retried = testing::runBatchCommand(args, options("C"));
   ASSERT_TRUE(retried.exited);
   EXPECT_EQ(retried.status, 0) << retried.err;
   EXPECT_TRUE(sameBytes(readBytes(dir.file("m.bak")), pair().mutation));
   EXPECT_TRUE(sameBytes(readBytes(dir.file("m.itf")), convertedClean(pair())));
 }
-
-}  // namespace
-}  // namespace orvanto::faulttest
-
-namespace orvanto::faulttest {
-namespace {
 
 // A reader of the status lines that has gone away: the run goes on to its end.
 TEST(CommandSignals, StatusLinesToAClosedPipeDoNotStopTheRun) {
@@ -371,7 +337,9 @@ TEST(CommandSignals, StatusLinesToAClosedPipeDoNotStopTheRun) {
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);
   ::close(pipeEnds[0]);
-  Command command({dir.file("o.itf"), dir.file("m.itf")}, {}, "C", pipeEnds[1]);
+  CommandOptions toPipe = options("C");
+  toPipe.stdoutFd = pipeEnds[1];
+  BatchCommand command({dir.file("o.itf"), dir.file("m.itf")}, toPipe);
   ::close(pipeEnds[1]);
   const CommandResult result = command.finish();
 
@@ -392,7 +360,7 @@ TEST(CommandSignals, AnInterruptDuringTheRunTakesEffectOnceTheFilesAreComplete) 
   dir.write("m.itf", small.mutation);
   ASSERT_EQ(::mkfifo(original.c_str(), 0600), 0);
   const auto previousPipeAction = ::signal(SIGPIPE, SIG_IGN);
-  Command command({original, dir.file("m.itf")}, {});
+  BatchCommand command({original, dir.file("m.itf")}, options("C"));
 
   // Opening the pipe for writing succeeds once the run has opened it for reading.
   int writer = -1;
@@ -414,8 +382,7 @@ TEST(CommandSignals, AnInterruptDuringTheRunTakesEffectOnceTheFilesAreComplete) 
   ::signal(SIGPIPE, previousPipeAction);
 
   EXPECT_EQ(result.signal, SIGINT);
-  EXPECT_PRED2(contains, result.out,
-               std::string(text::catalogueText(text::Language::German, text::kTextSuccess)));
+  EXPECT_PRED2(contains, result.out, std::string(text::successStatus(false, Language::German)));
   // The original was a pipe: the clean result comes from a run on a plain file.
   EXPECT_TRUE(sameFiles(
       snapshot(dir.path().string()),

@@ -14,6 +14,7 @@
 #include "faults/fault_support.h"
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
+#include "text/failure_causes.h"
 #include "text/text_catalogue.h"
 
 namespace orvanto::faulttest {
@@ -34,7 +35,15 @@ const FilePair& smallPair() {
   return pair;
 }
 
-std::string reason(int error) { return platform::systemReason(error); }
+// The system's reason for `error` as the cause words it, in the language of the run.
+std::string reason(int error) { return text::describeReason(platform::systemReason(error)); }
+
+// The note that the mutation file's contents are kept in the backup `path`.
+std::string contentsKeptIn(const std::string& path) {
+  return text::uiLanguage() == text::Language::French
+             ? "contenu d'avant la conversion est conserv\u00e9 dans " + path
+             : "Inhalt von vor der Konvertierung ist in " + path + " erhalten";
+}
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -42,14 +51,13 @@ bool contains(const std::string& text, const std::string& part) {
 
 // The report of a failed conversion: no success text, the cause names the file and the
 // system's reason.
-void expectFailureReport(const EngineRun& run, const std::string& path, int error) {
-  const text::CYrTranslator texts;
+void expectFailureReport(const ConversionRun& run, const std::string& path, int error) {
   EXPECT_EQ(run.result.kind, conversion::RunResult::Kind::Conversion);
   EXPECT_FALSE(run.result.succeeded);
   EXPECT_PRED2(contains, run.result.cause, path);
   EXPECT_PRED2(contains, run.result.cause, reason(error));
-  EXPECT_FALSE(contains(run.statusTexts, texts.s(text::kTextSuccess)));
-  EXPECT_FALSE(contains(run.statusTexts, texts.s(text::kTextSuccessTestMode)));
+  EXPECT_FALSE(contains(run.statusTexts, std::string(text::successStatus(false))));
+  EXPECT_FALSE(contains(run.statusTexts, std::string(text::successStatus(true))));
 }
 
 // The files after a failed run: the mutation and the original as they were, nothing else.
@@ -76,14 +84,13 @@ TEST(EngineFaults, WriteErrorMidRunRemovesThePartialOutputAndRestores) {
     return error;
   };
   const faults::ScopedPlan scoped(plan);
-  const EngineRun run = runEngine(folder);
+  const ConversionRun run = runConversion(folder);
 
   ASSERT_TRUE(write->fired());
   EXPECT_TRUE(outputOnDisk);
   expectFailureReport(run, folder.mutation, ENOSPC);
   // The status line had shown the run under way.
-  EXPECT_PRED2(contains, run.statusTexts,
-               folder.mutation + " " + text::CYrTranslator().s(text::kTextConverting));
+  EXPECT_PRED2(contains, run.statusTexts, text::convertingStatus(folder.mutation));
   expectRestored(folder);
 }
 
@@ -103,10 +110,10 @@ TEST_P(EngineSingleFault, ReportsTheFileAndLeavesTheFilesAsTheyWere) {
   const RunFolder folder(fault.pair());
   faults::Plan plan;
   const std::string named = fault.inject(folder, plan);
-  EngineRun run;
+  ConversionRun run;
   {
     const faults::ScopedPlan scoped(plan);
-    run = runEngine(folder);
+    run = runConversion(folder);
   }
   expectFailureReport(run, named, fault.error);
   expectRestored(folder);
@@ -188,10 +195,10 @@ TEST(EngineFaults, OldBackupThatCannotBeSetAsideStopsTheRunWithBothFilesKept) {
   plan.onRename = [p = folder.backup](const std::string& from, const std::string& to) {
     return from == p && to.rfind(p + "~", 0) == 0 ? EPERM : 0;
   };
-  EngineRun run;
+  ConversionRun run;
   {
     const faults::ScopedPlan scoped(plan);
-    run = runEngine(folder);
+    run = runConversion(folder);
   }
   // The rename refuses to replace the backup that stayed.
   expectFailureReport(run, folder.mutation, EEXIST);
@@ -210,10 +217,10 @@ TEST(EngineFaults, OldBackupSurvivesAFailedRunAndGivesWayAfterASuccessfulOne) {
   faults::Plan plan;
   auto write = std::make_shared<NthCall>(NthCall{exactlyOrBeside(folder.mutation), 2, ENOSPC});
   plan.onWrite = [write](const std::string& path, std::size_t) { return write->fire(path); };
-  EngineRun run;
+  ConversionRun run;
   {
     const faults::ScopedPlan scoped(plan);
-    run = runEngine(folder);
+    run = runConversion(folder);
   }
   expectFailureReport(run, folder.mutation, ENOSPC);
   EXPECT_EQ(entries(folder.dir.path().string()),
@@ -221,7 +228,7 @@ TEST(EngineFaults, OldBackupSurvivesAFailedRunAndGivesWayAfterASuccessfulOne) {
   EXPECT_TRUE(sameBytes(readBytes(folder.mutation), folder.before.mutation));
   EXPECT_TRUE(sameBytes(readBytes(folder.backup), oldBackup));
 
-  run = runEngine(folder);
+  run = runConversion(folder);
   ASSERT_TRUE(run.result.succeeded) << run.result.cause;
   EXPECT_EQ(entries(folder.dir.path().string()),
             (std::set<std::string>{"m.bak", "m.itf", "o.itf"}));
@@ -248,16 +255,16 @@ TEST_P(EngineRestoreFault, KeepsTheBackupAndNamesIt) {
   auto write = std::make_shared<NthCall>(NthCall{exactlyOrBeside(folder.mutation), 2, ENOSPC});
   plan.onWrite = [write](const std::string& path, std::size_t) { return write->fire(path); };
   fault.inject(folder, plan);
-  EngineRun run;
+  ConversionRun run;
   {
     const faults::ScopedPlan scoped(plan);
-    run = runEngine(folder);
+    run = runConversion(folder);
   }
   ASSERT_TRUE(write->fired());
   // The first failure, then where the data is.
   expectFailureReport(run, folder.mutation, ENOSPC);
   EXPECT_PRED2(contains, run.result.cause, reason(fault.error));
-  EXPECT_PRED2(contains, run.result.cause, "kept in " + folder.backup);
+  EXPECT_PRED2(contains, run.result.cause, contentsKeptIn(folder.backup));
   // Nothing of the user's data was deleted: the backup holds the mutation as it was.
   EXPECT_TRUE(sameBytes(readBytes(folder.backup), folder.before.mutation));
   EXPECT_TRUE(sameBytes(readBytes(folder.original), folder.before.original));
@@ -286,10 +293,10 @@ TEST(EngineFaults, PartialOutputThatCannotBeRemovedStaysOutOfTheWay) {
   plan.onRemove = [p = folder.mutation](const std::string& path) {
     return isOrBeside(path, p) && path != p ? EBUSY : 0;
   };
-  EngineRun run;
+  ConversionRun run;
   {
     const faults::ScopedPlan scoped(plan);
-    run = runEngine(folder);
+    run = runConversion(folder);
   }
   ASSERT_TRUE(write->fired());
   expectFailureReport(run, folder.mutation, ENOSPC);
@@ -320,13 +327,13 @@ TEST(EngineFaults, FileCreatedUnderTheMutationPathDuringTheRunIsNeverOverwritten
     if (path == folder.backup && reading) testing::writeFile(folder.mutation, intruder);
     return 0;
   };
-  EngineRun run;
+  ConversionRun run;
   {
     const faults::ScopedPlan scoped(plan);
-    run = runEngine(folder);
+    run = runConversion(folder);
   }
   expectFailureReport(run, folder.mutation, EEXIST);
-  EXPECT_PRED2(contains, run.result.cause, "kept in " + folder.backup);
+  EXPECT_PRED2(contains, run.result.cause, contentsKeptIn(folder.backup));
   EXPECT_TRUE(sameBytes(readBytes(folder.mutation), intruder));
   EXPECT_TRUE(sameBytes(readBytes(folder.backup), folder.before.mutation));
   EXPECT_TRUE(sameBytes(readBytes(folder.original), folder.before.original));
@@ -348,10 +355,10 @@ TEST(EngineFaults, InputsDeletedDuringTheRunAreStillReadCompletely) {
       if (path == victim && !deleted) deleted = ::unlink(victim.c_str()) == 0;
       return 0;
     };
-    EngineRun run;
+    ConversionRun run;
     {
       const faults::ScopedPlan scoped(plan);
-      run = runEngine(folder);
+      run = runConversion(folder);
     }
     ASSERT_TRUE(deleted);
     EXPECT_TRUE(run.result.succeeded) << run.result.cause;
@@ -389,10 +396,10 @@ TEST_P(EngineFaultSweep, EveryCallFailingInTurnConvertsCompletelyOrRestores) {
                                                                   : folder.backup;
     auto call = std::make_shared<NthCall>(NthCall{exactlyOrBeside(path), n, EIO});
     const faults::Plan plan = failingPlan(sweep.op, call);
-    EngineRun run;
+    ConversionRun run;
     {
       const faults::ScopedPlan scoped(plan);
-      run = runEngine(folder);
+      run = runConversion(folder);
     }
     if (run.result.succeeded) {
       EXPECT_TRUE(sameBytes(readBytes(folder.mutation), expected));

@@ -155,21 +155,19 @@ RunFolder::RunFolder(const FilePair& pair)
       backup(dir.file("m.bak")),
       before(pair) {}
 
-EngineRun runEngine(const RunFolder& folder) {
-  conversion::ConversionEngine engine;
-  engine.m_strOriginalFile = folder.original;
-  engine.m_strMutationFile = folder.mutation;
-  EngineRun run;
-  run.result = engine.OnStartConversion([&run](const std::string& text) {
-    run.statusTexts += text;
-    run.statusTexts += '\n';
-  });
+ConversionRun runConversion(const RunFolder& folder) {
+  ConversionRun run;
+  run.result = conversion::runStartCommand(conversion::Request{folder.original, folder.mutation},
+                                           [&run](const std::string& text) {
+                                             run.statusTexts += text;
+                                             run.statusTexts += '\n';
+                                           });
   return run;
 }
 
 std::string convertedClean(const FilePair& pair) {
   const RunFolder folder(pair);
-  const EngineRun run = runEngine(folder);
+  const ConversionRun run = runConversion(folder);
   if (!run.result.succeeded) {
     throw std::runtime_error("the clean run of the test pair failed: " + run.result.cause);
   }

@@ -9,12 +9,12 @@
 #include <set>
 #include <string>
 
-#include "conversion/conversion_engine.h"
+#include "conversion/start_command.h"
 #include "platform/fault_injection.h"
 #include "support/test_files.h"
 
-// Helpers shared by the fault and bad-input tests: a realistic file pair, a run of the
-// engine on a scratch folder, and the checks on the files a run leaves behind.
+// Helpers shared by the fault and bad-input tests: a realistic file pair, a conversion run
+// on a scratch folder, and the checks on the files a run leaves behind.
 namespace orvanto::faulttest {
 
 // An original and a mutation file of the French model. The mutation has a table that is
@@ -57,12 +57,13 @@ struct RunFolder {
   FilePair before;  // the bytes written at the start
 };
 
-// Runs the engine on the folder's files (suffix " @"), collecting the status texts.
-struct EngineRun {
+// Converts the folder's files (normal mode) with the start command, collecting the status
+// texts.
+struct ConversionRun {
   conversion::RunResult result;
   std::string statusTexts;  // every status text, each followed by "\n"
 };
-EngineRun runEngine(const RunFolder& folder);
+ConversionRun runConversion(const RunFolder& folder);
 
 // What a clean run makes of `pair`: the converted mutation file.
 std::string convertedClean(const FilePair& pair);

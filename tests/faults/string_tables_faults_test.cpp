@@ -1,6 +1,6 @@
 // Failures of the string table tools: the export of a resource script to its CSV table and
-// the update of a new script copy from the table. A failed tool throws an error naming the
-// file; the script and the table it reads stay as they are, no partial or temporary file is
+// the update of a new script copy from the table. A failed tool throws a FileError naming
+// the file; the script and the table it reads stay as they are, no partial or temporary file is
 // left, and a result file of an earlier run stays unchanged.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "faults/fault_support.h"
@@ -33,10 +34,6 @@ using faulttest::sameBytes;
 using faulttest::sameFiles;
 using faulttest::snapshot;
 using testing::ScratchDir;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A resource script with string tables in the five languages, `entries` German entries,
 // the other languages with most of them; for 12000 the script and its table are larger than the
@@ -87,13 +84,13 @@ struct Tool {
 
 const Tool kExport{"Export",
                    [](const ToolFolder& f) { testing::writeFile(f.table, "an earlier table\r\n"); },
-                   [](const ToolFolder& f) { ErstelleCSV(f.script); },
+                   [](const ToolFolder& f) { exportStringTables(f.script); },
                    [](const ToolFolder& f) { return f.table; }};
 
 const std::string& exportedTable() {
   static const std::string table = [] {
     const ToolFolder folder;
-    ErstelleCSV(folder.script);
+    exportStringTables(folder.script);
     return readBytes(folder.table);
   }();
   return table;
@@ -101,7 +98,7 @@ const std::string& exportedTable() {
 
 const Tool kUpdate{"Update",
                    [](const ToolFolder& f) { testing::writeFile(f.table, exportedTable()); },
-                   [](const ToolFolder& f) { Update_RC(f.table); },
+                   [](const ToolFolder& f) { writeScriptFromTable(f.table); },
                    [](const ToolFolder& f) { return f.newScript; }};
 
 // The result of a run without faults.
@@ -117,15 +114,16 @@ std::string cleanResult(const Tool& tool) {
 void expectFailure(const Tool& tool, const ToolFolder& folder, const std::string& named,
                    int error) {
   const auto before = snapshot(folder.dir.path().string());
-  std::string what;
+  std::optional<platform::FileError> failure;
   try {
     tool.run(folder);
-  } catch (const std::exception& e) {
-    what = e.what();
+  } catch (const platform::FileError& e) {
+    failure = e;
   }
-  ASSERT_FALSE(what.empty()) << "the tool did not fail";
-  EXPECT_PRED2(contains, what, named);
-  EXPECT_PRED2(contains, what, platform::systemReason(error));
+  ASSERT_TRUE(failure.has_value()) << "the tool did not fail";
+  EXPECT_EQ(failure->path(), named) << failure->what();
+  EXPECT_EQ(failure->reason().systemText, platform::systemReason(error).systemText)
+      << failure->what();
   EXPECT_TRUE(sameFiles(snapshot(folder.dir.path().string()), before));
 }
 
@@ -276,16 +274,16 @@ TEST_P(StringTableFaultSweep, EveryCallFailingInTurnGivesTheWholeResultOrNone) {
                                           n, EIO});
     const faults::Plan plan = failingPlan(sweep.op, call);
     const auto before = snapshot(folder.dir.path().string());
-    std::string what;
+    std::optional<platform::FileError> failure;
     {
       const faults::ScopedPlan scoped(plan);
       try {
         sweep.tool->run(folder);
-      } catch (const std::exception& e) {
-        what = e.what();
+      } catch (const platform::FileError& e) {
+        failure = e;
       }
     }
-    if (what.empty()) {
+    if (!failure) {
       EXPECT_TRUE(sameBytes(readBytes(target), expected));
       auto after = snapshot(folder.dir.path().string());
       after.erase(std::filesystem::path(target).filename().string());
@@ -294,16 +292,16 @@ TEST_P(StringTableFaultSweep, EveryCallFailingInTurnGivesTheWholeResultOrNone) {
       EXPECT_TRUE(sameFiles(after, unchanged));
     } else {
       ++failures;
-      EXPECT_TRUE(call->fired()) << what;
+      EXPECT_TRUE(call->fired()) << failure->what();
       const std::string named = sweep.role == ToolSweep::Script  ? folder.script
                                 : sweep.role == ToolSweep::Table ? folder.table
                                                                  : target;
-      EXPECT_PRED2(contains, what, named);
-      EXPECT_PRED2(contains, what, platform::systemReason(EIO));
+      EXPECT_EQ(failure->path(), named) << failure->what();
+      EXPECT_EQ(failure->reason().problem, platform::SystemProblem::InputOutput) << failure->what();
       EXPECT_TRUE(sameFiles(snapshot(folder.dir.path().string()), before));
     }
     if (!call->fired() || n > 64) {
-      EXPECT_TRUE(what.empty()) << what;
+      EXPECT_FALSE(failure.has_value()) << failure->what();
       break;
     }
   }

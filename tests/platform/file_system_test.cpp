@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/file_error.h"
 #include "support/test_files.h"
@@ -35,7 +37,10 @@ TEST(RenameNoReplace, NeverReplacesAnExistingTarget) {
     FAIL() << "the rename replaced an existing file";
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), from);
-    EXPECT_EQ(error.reason(), systemReason(EEXIST));
+    EXPECT_EQ(error.operation(), FileOperation::Rename);
+    EXPECT_EQ(error.target(), to);
+    EXPECT_EQ(error.reason().problem, SystemProblem::AlreadyExists);
+    EXPECT_EQ(error.reason().systemText, std::strerror(EEXIST));
     EXPECT_NE(std::string(error.what()).find(to), std::string::npos);
   }
   EXPECT_EQ(readFile(from), "mutation");
@@ -50,7 +55,7 @@ TEST(RenameNoReplace, FailsWhenTheSourceIsMissing) {
     FAIL() << "a missing file was renamed";
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), from);
-    EXPECT_EQ(error.reason(), systemReason(ENOENT));
+    EXPECT_EQ(error.reason().problem, SystemProblem::NotFound);
   }
   EXPECT_FALSE(pathExists(dir.file("missing.bak")));
 }
@@ -66,14 +71,20 @@ TEST(RemoveFile, RemovesAFileAndReportsWhatCannotBeRemoved) {
     FAIL() << "a missing file was removed";
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), path);
-    EXPECT_EQ(error.reason(), systemReason(ENOENT));
-    EXPECT_EQ(std::string(error.what()), path + ": " + error.operation() + ": " + error.reason());
+    EXPECT_EQ(error.operation(), FileOperation::Remove);
+    EXPECT_EQ(error.reason().problem, SystemProblem::NotFound);
+    EXPECT_EQ(std::string(error.what()), path + ": remove: " + std::strerror(ENOENT));
   }
 
   // A folder is never removed as a file.
   const std::string folder = dir.file("folder.bak");
   std::filesystem::create_directory(folder);
-  EXPECT_THROW(removeFile(folder), FileError);
+  try {
+    removeFile(folder);
+    FAIL() << "a folder was removed";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.reason().problem, SystemProblem::IsAFolder);
+  }
   EXPECT_TRUE(pathExists(folder));
 }
 
@@ -133,6 +144,52 @@ TEST(RenameAside, MovesTheFileToAFreshNameBesideIt) {
   EXPECT_EQ(readFile(second), "newer\r\n");
 
   EXPECT_THROW(renameAside(dir.file("missing"), "old"), FileError);
+}
+
+TEST(ClaimNameBeside, TriesAnotherNameOnlyWhenTheNameWasTaken) {
+  ScratchDir dir;
+  const std::string path = dir.file("m.itf");
+  // The first name offered is taken by another file just before it is claimed.
+  std::vector<std::string> offered;
+  const std::string claimed = claimNameBeside(path, "tmp", [&](const std::string& name) {
+    offered.push_back(name);
+    if (offered.size() == 1) {
+      writeFile(name, "another program's file");
+      throw FileError(FileOperation::Create, name, EEXIST);
+    }
+    writeFile(name, "ours");
+  });
+  ASSERT_EQ(offered.size(), 2U);
+  EXPECT_EQ(claimed, offered[1]);
+  for (const std::string& name : offered) {
+    EXPECT_EQ(name.rfind(path + "~", 0), 0U) << name;
+    EXPECT_EQ(name.size(), path.size() + 13) << name;  // "~", eight digits, ".tmp"
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+  }
+  EXPECT_EQ(readFile(offered[0]), "another program's file");
+  EXPECT_EQ(readFile(claimed), "ours");
+
+  // Any other failure is not a matter of the name: it is thrown at once.
+  int attempts = 0;
+  EXPECT_THROW(claimNameBeside(path, "tmp",
+                               [&](const std::string& name) {
+                                 ++attempts;
+                                 throw FileError(FileOperation::Create, name, EACCES);
+                               }),
+               FileError);
+  EXPECT_EQ(attempts, 1);
+
+  // A name that is taken every time is given up after a few tries.
+  attempts = 0;
+  EXPECT_THROW(claimNameBeside(path, "tmp",
+                               [&](const std::string& name) {
+                                 ++attempts;
+                                 writeFile(name, "taken");
+                                 throw FileError(FileOperation::Create, name, EEXIST);
+                               }),
+               FileError);
+  EXPECT_GT(attempts, 1);
+  EXPECT_LT(attempts, 100);
 }
 
 TEST(IsDirectory, OnlyFolders) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -173,12 +174,20 @@ TEST(LineReader, OpeningFailuresNameThePathAndTheReason) {
     FAIL() << "a missing file was opened";
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), missing);
-    EXPECT_EQ(error.reason(), systemReason(ENOENT));
+    EXPECT_EQ(error.operation(), FileOperation::OpenForReading);
+    EXPECT_EQ(error.reason().problem, SystemProblem::NotFound);
+    EXPECT_EQ(error.reason().systemText, std::strerror(ENOENT));
     EXPECT_NE(std::string(error.what()).find(missing), std::string::npos);
-    EXPECT_NE(std::string(error.what()).find(systemReason(ENOENT)), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find(std::strerror(ENOENT)), std::string::npos);
   }
   // A folder is not a file to read lines from.
-  EXPECT_THROW(LineReader reader(dir.path().string()), FileError);
+  try {
+    LineReader reader(dir.path().string());
+    FAIL() << "a folder was opened";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), dir.path().string());
+    EXPECT_EQ(error.reason().problem, SystemProblem::IsAFolder);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/file_error.h"
@@ -82,7 +83,9 @@ TEST(LineWriter, CreateTruncatesButCreateNewLeavesAnExistingFileAlone) {
     FAIL() << "an existing file was opened for exclusive creation";
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), path);
-    EXPECT_EQ(error.reason(), systemReason(EEXIST));
+    EXPECT_EQ(error.operation(), FileOperation::Create);
+    EXPECT_EQ(error.reason().problem, SystemProblem::AlreadyExists);
+    EXPECT_EQ(error.reason().systemText, std::strerror(EEXIST));
   }
   EXPECT_EQ(readFile(path), "new\r\n");
 
@@ -101,7 +104,8 @@ TEST(LineWriter, CreatingInAMissingFolderNamesThePath) {
     FAIL() << "a file was created in a missing folder";
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), path);
-    EXPECT_EQ(error.reason(), systemReason(ENOENT));
+    EXPECT_EQ(error.operation(), FileOperation::Create);
+    EXPECT_EQ(error.reason().problem, SystemProblem::NotFound);
   }
 }
 

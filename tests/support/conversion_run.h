@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_engine.h"
+#include "conversion/start_command.h"
 #include "platform/file_system.h"
 #include "support/test_files.h"
 
-// Runs the conversion engine on an original and a mutation written into a scratch folder.
+// Runs the start command on an original and a mutation written into a scratch folder.
 // Header-only; a test that includes it links orvanto_conversion.
 namespace orvanto::testing {
 
@@ -19,30 +19,33 @@ struct ConversionOutcome {
   std::vector<std::string> status;  // the status line texts, in order
 };
 
-// Writes `original` and `mutation` as original.itf and mutation.itf into `dir`, converts
-// with `engine` (whose paths are set here) and collects the files and status texts.
-inline ConversionOutcome convertIn(const ScratchDir& dir, conversion::ConversionEngine& engine,
-                                   const std::string& original, const std::string& mutation) {
-  engine.m_strOriginalFile = dir.write("original.itf", original);
-  engine.m_strMutationFile = dir.write("mutation.itf", mutation);
+// Converts `request`, whose mutation lies in `dir`, and collects the mutation file, its
+// backup "mutation.bak" and the status texts.
+inline ConversionOutcome convertRequest(const ScratchDir& dir, const conversion::Request& request) {
   ConversionOutcome outcome;
-  outcome.result = engine.OnStartConversion(
-      [&outcome](const std::string& text) { outcome.status.push_back(text); });
-  if (platform::pathExists(engine.m_strMutationFile)) {
-    outcome.output = readFile(engine.m_strMutationFile);
-  }
+  outcome.result = conversion::runStartCommand(
+      request, [&outcome](const std::string& text) { outcome.status.push_back(text); });
+  if (platform::pathExists(request.mutation)) outcome.output = readFile(request.mutation);
   outcome.backupExists = platform::pathExists(dir.file("mutation.bak"));
   if (outcome.backupExists) outcome.backup = readFile(dir.file("mutation.bak"));
   return outcome;
 }
 
-// The same with a fresh engine and folder; `suffix` is " @" (normal) or " 0" (test mode).
+// Writes `original` and `mutation` as original.itf and mutation.itf into `dir` and converts
+// them (in test mode when `testMode`).
+inline ConversionOutcome convertIn(const ScratchDir& dir, const std::string& original,
+                                   const std::string& mutation, bool testMode = false) {
+  const conversion::Request request{dir.write("original.itf", original),
+                                    dir.write("mutation.itf", mutation), testMode};
+  return convertRequest(dir, request);
+}
+
+// The same in a fresh folder; `suffix` is " @" (normal) or " 0" (test mode), the text that
+// replaces the last attribute of a boundary line without counterpart.
 inline ConversionOutcome convert(const std::string& original, const std::string& mutation,
                                  const std::string& suffix = " @") {
-  ScratchDir dir;
-  conversion::ConversionEngine engine;
-  engine.m_strSuffix = suffix;
-  return convertIn(dir, engine, original, mutation);
+  const ScratchDir dir;
+  return convertIn(dir, original, mutation, suffix != " @");
 }
 
 }  // namespace orvanto::testing

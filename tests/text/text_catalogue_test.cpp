@@ -7,69 +7,88 @@
 namespace orvanto::text {
 namespace {
 
-struct CatalogueRow {
-  unsigned number;
-  std::string german;
-  std::string french;
-};
-
-// The catalogue, written out from the table of texts (UTF-8; blanks belong to the texts).
-const CatalogueRow kCatalogue[] = {
-    {1, "Originaldatei", "Fichier original"},
-    {2, "Mutationsdatei", "Fichier de la mutation"},
-    {3, "Dateiauswahl...", "S\xC3\xA9lection des fichiers..."},
-    {4, "Bearbeitung", "Etat actuel"},
-    {5, "Starte Konversion", "Lancer la conversion"},
-    {6, "Beenden", "Fermer"},
-    {7, "Dateien ausw\xC3\xA4hlen", "S\xC3\xA9lection des fichier"},
-    {8, "Mutation", "Mutation"},
-    {9, " wird konvertiert", " en train de convertir"},
-    {10, "Konvertierung erfolgreich abgeschlossen", "Conversion terminer avec succes"},
-    {11, "Es ist ein Fehler aufgetreten. Konvertierung angebrochen",
-     "Un erreur est rouver. Pas de conversion"},
-    {12, "Fehler", "Erreur"},
-    {13, "SurfaceCS_Geometrie", "SurfaceCS_Geometrie"},
-    {14, "Nom_local_Geometrie", "Nom_local_Geometrie"},
-    {15, "Bien_fondsProj_Geometrie", "Bien_fondsProj_Geometrie"},
-    {16, "DDPProj_Geometrie", "DDPProj_Geometrie"},
-    {17, "MineProj_Geometrie", "MineProj_Geometrie"},
-    {18, "Bien_fonds_Geometrie", "Bien_fonds_Geometrie"},
-    {19, "DDP_Geometrie", "DDP_Geometrie"},
-    {20, "Mine_Geometrie", "Mine_Geometrie"},
-    {21, "Element_surfacique_Geometrie", "Element_surfacique_Geometrie"},
-    {22, "Limite_commune_Geometrie", "Limite_commune_Geometrie"},
-    {23, "Geometrie_plan_Geometrie", "Geometrie_plan_Geometrie"},
-    {24, "Niveau_tolerance_Geometrie", "Niveau_tolerance_Geometrie"},
-    {25, "Konvertierung im Testmodus erfolgreich abgeschlossen. ",
-     "Conversion en mode test terminer avec succes"},
-    {26, "", "."},  // French only
-};
-
+// The texts written out from the catalogue (UTF-8; blanks belong to the texts, and the
+// catalogue's own wording stays as it is).
 TEST(TextCatalogue, HoldsEveryTextOfBothLanguagesExactly) {
-  const CYrTranslator german(Language::German);
-  const CYrTranslator french(Language::French);
-  for (const auto& row : kCatalogue) {
-    EXPECT_EQ(german.s(row.number), row.german) << "German text " << row.number;
-    EXPECT_EQ(french.s(row.number), row.french) << "French text " << row.number;
+  struct Row {
+    Caption caption;
+    std::string german;
+    std::string french;
+  };
+  const Row captions[] = {
+      {Caption::OriginalFile, "Originaldatei", "Fichier original"},
+      {Caption::MutationFile, "Mutationsdatei", "Fichier de la mutation"},
+      {Caption::SelectFile, "Dateiauswahl...", "S\xC3\xA9lection des fichiers..."},
+      {Caption::StatusLabel, "Bearbeitung", "Etat actuel"},
+      {Caption::StartConversion, "Starte Konversion", "Lancer la conversion"},
+      {Caption::Close, "Beenden", "Fermer"},
+      {Caption::SelectFiles, "Dateien ausw\xC3\xA4hlen", "S\xC3\xA9lection des fichier"},
+      {Caption::WindowTitle, "Mutation", "Mutation"},
+  };
+  for (const Row& row : captions) {
+    EXPECT_EQ(caption(row.caption, Language::German), row.german);
+    EXPECT_EQ(caption(row.caption, Language::French), row.french);
   }
+  EXPECT_EQ(successStatus(false, Language::German), "Konvertierung erfolgreich abgeschlossen");
+  EXPECT_EQ(successStatus(false, Language::French), "Conversion terminer avec succes");
+  EXPECT_EQ(successStatus(true, Language::German),
+            "Konvertierung im Testmodus erfolgreich abgeschlossen. ");
+  EXPECT_EQ(successStatus(true, Language::French), "Conversion en mode test terminer avec succes");
+  EXPECT_EQ(failureMessage(Language::German),
+            "Es ist ein Fehler aufgetreten. Konvertierung angebrochen");
+  EXPECT_EQ(failureMessage(Language::French), "Un erreur est rouver. Pas de conversion");
+  EXPECT_EQ(failureCaption(Language::German), "Fehler");
+  EXPECT_EQ(failureCaption(Language::French), "Erreur");
 }
 
-TEST(TextCatalogue, NumbersOutsideTheCatalogueGiveEmptyTexts) {
-  for (Language language : {Language::German, Language::French}) {
-    const CYrTranslator texts(language);
-    EXPECT_EQ(texts.s(0), "");
-    EXPECT_EQ(texts.s(27), "");
-    EXPECT_EQ(texts.s(4000000000u), "");
-  }
+TEST(TextCatalogue, TheConvertingStatusIsThePathOneBlankAndTheTextWithItsOwnBlank) {
+  EXPECT_EQ(convertingStatus("D:\\survey\\m17.itf", Language::German),
+            "D:\\survey\\m17.itf  wird konvertiert");
+  EXPECT_EQ(convertingStatus("/survey/m17.itf", Language::French),
+            "/survey/m17.itf  en train de convertir");
+  // The path is taken as bytes.
+  EXPECT_EQ(convertingStatus(std::string("/m\xe4\0.itf", 8), Language::German),
+            std::string("/m\xe4\0.itf  wird konvertiert", 26));
 }
 
-TEST(TextCatalogue, TheDefaultProviderFollowsTheChosenLanguage) {
+TEST(TextCatalogue, TheDefaultLanguageIsTheChosenOne) {
   const Language before = uiLanguage();
   setUiLanguage(Language::French);
-  EXPECT_EQ(CYrTranslator().s(12), "Erreur");
+  EXPECT_EQ(uiLanguage(), Language::French);
+  EXPECT_EQ(failureCaption(), "Erreur");
+  EXPECT_EQ(caption(Caption::Close), "Fermer");
   setUiLanguage(Language::German);
-  EXPECT_EQ(CYrTranslator().s(12), "Fehler");
+  EXPECT_EQ(failureCaption(), "Fehler");
+  EXPECT_EQ(successStatus(true), "Konvertierung im Testmodus erfolgreich abgeschlossen. ");
   setUiLanguage(before);
+}
+
+// Transitional, with the numbered names: the area-geometry table names 13 to 24, the same in
+// both languages; other numbers give no text.
+TEST(NumberedTexts, AreaTableNamesUnderTheirNumbers) {
+  const std::string names[] = {
+      "SurfaceCS_Geometrie",
+      "Nom_local_Geometrie",
+      "Bien_fondsProj_Geometrie",
+      "DDPProj_Geometrie",
+      "MineProj_Geometrie",
+      "Bien_fonds_Geometrie",
+      "DDP_Geometrie",
+      "Mine_Geometrie",
+      "Element_surfacique_Geometrie",
+      "Limite_commune_Geometrie",
+      "Geometrie_plan_Geometrie",
+      "Niveau_tolerance_Geometrie",
+  };
+  for (unsigned n = kTextFirstAreaTable; n <= kTextLastAreaTable; ++n) {
+    EXPECT_EQ(catalogueText(Language::German, n), names[n - 13]);
+    EXPECT_EQ(catalogueText(Language::French, n), names[n - 13]);
+    EXPECT_EQ(CYrTranslator().s(n), names[n - 13]);
+  }
+  for (const unsigned n : {0u, 1u, 12u, 25u, 26u, 27u, 4000000000u}) {
+    EXPECT_EQ(catalogueText(Language::German, n), "") << n;
+    EXPECT_EQ(CYrTranslator().s(n), "") << n;
+  }
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_P(StringTableExport, WritesWarningsThenDataLines) {
   const ExportCase& c = GetParam();
   ScratchDir dir;
   const std::string script = dir.write("app.rc", crlfLines(c.script));
-  tools::ErstelleCSV(script);
+  tools::exportStringTables(script);
   EXPECT_EQ(readFile(script + ".csv"), crlfLines(c.csv));
   EXPECT_EQ(readFile(script), crlfLines(c.script));
   EXPECT_EQ(fileNames(dir.path().string()), (Lines{"app.rc", "app.rc.csv"}));
@@ -200,7 +200,7 @@ TEST(StringTableExportFlags, EveryPassStartsOutsideAnySectionAndTable) {
       crlfLines({"STRINGTABLE", "BEGIN", entry("IDS_A", "\"neutral\""), "END", kFrench,
                  "STRINGTABLE", "BEGIN", entry("IDS_B", "\"fb\""), "END", kGerman, "STRINGTABLE",
                  "BEGIN", entry("IDS_A", "\"a\""), entry("IDS_B", "\"b\"")}));
-  tools::ErstelleCSV(script);
+  tools::exportStringTables(script);
   EXPECT_EQ(readFile(script + ".csv"), crlfLines({"IDS_A;\"a\";;;;", "IDS_B;\"b\";\"fb\";;;"}));
 }
 
@@ -209,7 +209,7 @@ TEST(StringTableExportLineEnds, ReadsLfAndALastLineWithoutLineEndAndWritesCrLf) 
   const std::string script =
       dir.write("app.rc", kGerman + "\nSTRINGTABLE\nBEGIN\n" + entry("IDS_A", "\"a\"") + "\r\n" +
                               entry("IDS_B", "\"b\"\r\r") + "\nEND");
-  tools::ErstelleCSV(script);
+  tools::exportStringTables(script);
   // One CR before LF belongs to the line end; any other CR is part of the text.
   EXPECT_EQ(readFile(script + ".csv"), "IDS_A;\"a\";;;;\r\nIDS_B;\"b\"\r;;;;\r\n");
 }
@@ -219,7 +219,7 @@ TEST(StringTableExportOutput, ReplacesAnOlderTable) {
   const std::string script =
       dir.write("app.rc", crlfLines(section(kGerman, {entry("IDS_A", "\"a\"")})));
   dir.write("app.rc.csv", "an older, much longer table that must disappear completely\r\n");
-  tools::ErstelleCSV(script);
+  tools::exportStringTables(script);
   EXPECT_EQ(readFile(script + ".csv"), "IDS_A;\"a\";;;;\r\n");
 }
 

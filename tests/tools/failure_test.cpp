@@ -11,6 +11,7 @@
 #include "platform/file_error.h"
 #include "string_table_test_support.h"
 #include "support/test_files.h"
+#include "text/byte_strings.h"
 #include "tools/string_tables.h"
 
 namespace orvanto::testing {
@@ -42,10 +43,6 @@ std::string largeTable() {
     table += "IDS_" + n + ";\"Neu " + n + "\";\"Nouveau " + n + "\";;;\r\n";
   }
   return table;
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // The paths of one failure test: the script, its CSV table and the new script.
@@ -82,7 +79,7 @@ std::function<bool(const std::string&)> is(const std::string& path) {
 }
 // The target itself or a temporary file beside it (its name continues the target's).
 std::function<bool(const std::string&)> isOrBeside(const std::string& target) {
-  return [target](const std::string& p) { return startsWith(p, target); };
+  return [target](const std::string& p) { return text::startsWith(p, target); };
 }
 
 std::vector<FailureCase> failureCases() {
@@ -92,7 +89,7 @@ std::vector<FailureCase> failureCases() {
        [](const Paths& p) {
          faults::Plan plan;
          plan.onOpen = [t = p.table](const std::string& path, bool reading) {
-           return !reading && startsWith(path, t) ? EACCES : 0;
+           return !reading && text::startsWith(path, t) ? EACCES : 0;
          };
          return plan;
        },
@@ -126,7 +123,7 @@ std::vector<FailureCase> failureCases() {
        [](const Paths& p) {
          faults::Plan plan;
          plan.onOpen = [t = p.newScript](const std::string& path, bool reading) {
-           return !reading && startsWith(path, t) ? EACCES : 0;
+           return !reading && text::startsWith(path, t) ? EACCES : 0;
          };
          return plan;
        },
@@ -196,21 +193,21 @@ TEST_P(StringTableFailure, NamesTheFileAndLeavesEveryFileAsItWas) {
   if (!c.missingInput.empty()) std::filesystem::remove(dir.file(c.missingInput));
   const auto before = snapshot(dir);
 
-  std::string message;
   try {
     std::unique_ptr<faults::ScopedPlan> plan;
     if (c.plan) plan = std::make_unique<faults::ScopedPlan>(c.plan(paths));
     if (c.tool == Tool::Export) {
-      tools::ErstelleCSV(paths.script);
+      tools::exportStringTables(paths.script);
     } else {
-      tools::Update_RC(paths.table);
+      tools::writeScriptFromTable(paths.table);
     }
-    FAIL() << "no exception";
-  } catch (const std::exception& error) {
-    message = error.what();
+    ADD_FAILURE() << "no exception";
+  } catch (const platform::FileError& error) {
+    EXPECT_EQ(error.path(), dir.file(c.namedFile)) << error.what();
+    EXPECT_EQ(error.reason().systemText, platform::systemReason(c.reason).systemText)
+        << error.what();
+    EXPECT_EQ(error.reason().problem, platform::systemReason(c.reason).problem) << error.what();
   }
-  EXPECT_TRUE(startsWith(message, dir.file(c.namedFile) + ": ")) << message;
-  EXPECT_NE(message.find(platform::systemReason(c.reason)), std::string::npos) << message;
   const auto after = snapshot(dir);
   EXPECT_EQ(names(after), names(before));
   for (const auto& [name, bytes] : before) {
@@ -228,7 +225,7 @@ TEST(StringTableExportFailure, FolderInPlaceOfTheTable) {
   const std::string script = dir.write("app.rc", "LANGUAGE LANG_GERMAN\r\nSTRINGTABLE\r\n");
   std::filesystem::create_directory(script + ".csv");
   try {
-    tools::ErstelleCSV(script);
+    tools::exportStringTables(script);
     FAIL() << "no exception";
   } catch (const platform::FileError& error) {
     EXPECT_EQ(error.path(), script + ".csv");

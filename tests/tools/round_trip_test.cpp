@@ -48,7 +48,7 @@ TEST(StringTableRoundTrip, ExportThenUpdateWithTheUnchangedTableReproducesTheScr
   const std::string original = readFile(fixture(kScriptFixture));
   const std::string script = dir.write("orvanto.rc", original);
 
-  tools::ErstelleCSV(script);
+  tools::exportStringTables(script);
   const std::vector<std::string> csv = splitCrLf(readFile(script + ".csv"));
   // Two warnings, then one row for each of the 13 lines of the German tables.
   ASSERT_EQ(csv.size(), 15u);
@@ -72,7 +72,7 @@ TEST(StringTableRoundTrip, ExportThenUpdateWithTheUnchangedTableReproducesTheScr
                            "a\""));
   EXPECT_EQ(csv.back(), "IDS_GERMAN_ONLY;\"Nur auf Deutsch\";;;;");
 
-  tools::Update_RC(script + ".csv");
+  tools::writeScriptFromTable(script + ".csv");
   EXPECT_EQ(readFile(script + "x"), original);
   EXPECT_EQ(readFile(script), original);
 }
@@ -83,11 +83,11 @@ TEST(StringTableRoundTrip, ScriptWithLfLineEndsGivesTheSameTableAndACrLfScript) 
   const std::string crlfScript = dir.write("crlf.rc", original);
   const std::string lfScript = dir.write("lf.rc", toLf(original));
 
-  tools::ErstelleCSV(crlfScript);
-  tools::ErstelleCSV(lfScript);
+  tools::exportStringTables(crlfScript);
+  tools::exportStringTables(lfScript);
   EXPECT_EQ(readFile(lfScript + ".csv"), readFile(crlfScript + ".csv"));
 
-  tools::Update_RC(lfScript + ".csv");
+  tools::writeScriptFromTable(lfScript + ".csv");
   EXPECT_EQ(readFile(lfScript + "x"), original);
 }
 
@@ -95,14 +95,14 @@ TEST(StringTableRoundTrip, EditedCellsReplaceExactlyTheirEntries) {
   ScratchDir dir;
   const std::string original = readFile(fixture(kScriptFixture));
   const std::string script = dir.write("orvanto.rc", original);
-  tools::ErstelleCSV(script);
+  tools::exportStringTables(script);
 
   std::string table = readFile(script + ".csv");
   table = replaceOnce(table, "\"&D\xE9marrer\";\"&Avvia\"", "\"&Lancer\";\"&Avvia\"");
   table = replaceOnce(table, "IDS_GERMAN_ONLY;\"Nur auf Deutsch\";;;;",
                       "IDS_GERMAN_ONLY;\"Nur auf Deutsch\";;;Only in German;");
   writeFile(script + ".csv", table);
-  tools::Update_RC(script + ".csv");
+  tools::writeScriptFromTable(script + ".csv");
 
   // The French IDS_START gets its new text; IDS_GERMAN_ONLY has no English entry to
   // replace, so the new English text goes nowhere.

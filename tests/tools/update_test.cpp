@@ -130,7 +130,7 @@ TEST_P(StringTableUpdate, WritesTheNewScript) {
   ScratchDir dir;
   const std::string script = dir.write("app.rc", crlfLines(c.script));
   const std::string table = dir.write("app.rc.csv", crlfLines(c.table));
-  tools::Update_RC(table);
+  tools::writeScriptFromTable(table);
   EXPECT_EQ(readFile(script + "x"), crlfLines(c.newScript));
   EXPECT_EQ(readFile(script), crlfLines(c.script));
   EXPECT_EQ(readFile(table), crlfLines(c.table));
@@ -148,7 +148,7 @@ TEST(StringTableUpdateLineEnds, EmptyTableCopiesTheScriptWithCrLfLineEnds) {
                                                            "e\"") +
                                                      "\r\n\nEND");
   dir.write("app.rc.csv", "");
-  tools::Update_RC(script + ".csv");
+  tools::writeScriptFromTable(script + ".csv");
   EXPECT_EQ(readFile(script + "x"), crlfLines({kGerman,
                                                entry("IDS_A",
                                                      "\"Gr\xFC\xDF"
@@ -161,7 +161,7 @@ TEST(StringTableUpdateOutput, ReplacesAnOlderNewScript) {
   const std::string script = dir.write("app.rc", crlfLines({kGerman, entry("IDS_A", "\"alt\"")}));
   dir.write("app.rc.csv", crlfLines({"IDS_A;\"neu\";;;;"}));
   dir.write("app.rcx", "an older, much longer copy of the script that must disappear\r\n");
-  tools::Update_RC(script + ".csv");
+  tools::writeScriptFromTable(script + ".csv");
   EXPECT_EQ(readFile(script + "x"), crlfLines({kGerman, entry("IDS_A", "\"neu\"")}));
 }
 

@@ -1,3 +1,7 @@
+// The start command's choice between the string table tools and a conversion, and how it
+// reports what a tool could not do.
+#include "conversion/start_command.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,15 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_engine.h"
-#include "string_table_test_support.h"
 #include "support/test_files.h"
+#include "text/text_catalogue.h"
+#include "tools/string_table_test_support.h"
 
-namespace orvanto::testing {
+namespace orvanto::conversion {
 namespace {
 
-using conversion::ConversionEngine;
-using conversion::RunResult;
+using testing::crlfLines;
+using testing::entry;
+using testing::fileNames;
+using testing::readFile;
+using testing::ScratchDir;
 
 struct DispatchCase {
   std::string originalName;
@@ -39,15 +46,12 @@ TEST_P(StringTableDispatch, ToolOnlyForExactEndings) {
   const std::vector<std::string> before = fileNames(dir.path().string());
   const std::string mutation = dir.write("m.itf", crlfLines({"SCNT", "ENDE"}));
 
-  ConversionEngine engine;
-  engine.m_strOriginalFile = dir.file(c.originalName);
-  engine.m_strMutationFile = mutation;
-  const RunResult result = engine.OnStartConversion();
+  const RunResult result = runStartCommand(Request{dir.file(c.originalName), mutation});
 
   ASSERT_EQ(result.kind, c.kind);
   ASSERT_TRUE(result.succeeded) << result.cause;
   switch (c.kind) {
-    case RunResult::Kind::CsvExport:
+    case RunResult::Kind::TableExport:
       EXPECT_EQ(readFile(dir.file("app.rc.csv")), crlfLines({"IDS_A;\"alt\";;;;"}));
       break;
     case RunResult::Kind::ScriptUpdate:
@@ -63,16 +67,18 @@ TEST_P(StringTableDispatch, ToolOnlyForExactEndings) {
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(fileNames(dir.path().string()), expected);
       EXPECT_EQ(readFile(dir.file("app.rc.csv")), table);
+      EXPECT_EQ(readFile(mutation), crlfLines({"SCNT", "ENDE"}));
       break;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StringTableDispatch,
-                         ::testing::Values(DispatchCase{"app.rc", RunResult::Kind::CsvExport},
+                         ::testing::Values(DispatchCase{"app.rc", RunResult::Kind::TableExport},
                                            DispatchCase{"app.rc.csv",
                                                         RunResult::Kind::ScriptUpdate},
                                            DispatchCase{"app.RC", RunResult::Kind::Conversion},
+                                           DispatchCase{"app.Rc", RunResult::Kind::Conversion},
                                            DispatchCase{"app.Rc.csv", RunResult::Kind::Conversion},
                                            DispatchCase{"app.rc.CSV", RunResult::Kind::Conversion}),
                          [](const auto& info) {
@@ -83,5 +89,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, StringTableDispatch,
                            return name;
                          });
 
+// A failed tool is reported in the result, like a failed conversion: which file and what
+// happened, in the user's language.
+TEST(StartCommand, ReportsAToolThatFailedByTheFileAndTheReason) {
+  ScratchDir dir;
+  const std::string script = dir.file("app.rc");
+  struct Case {
+    text::Language language;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {text::Language::German,
+       script + ": kann nicht zum Lesen ge\u00f6ffnet werden: Datei nicht gefunden"},
+      {text::Language::French,
+       script + " : ne peut pas \u00eatre ouvert en lecture : fichier introuvable"},
+  };
+  const text::Language before = text::uiLanguage();
+  for (const Case& c : cases) {
+    text::setUiLanguage(c.language);
+    const RunResult result = runStartCommand(Request{script, dir.file("m.itf")});
+    EXPECT_EQ(result.kind, RunResult::Kind::TableExport);
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_EQ(result.cause, c.cause);
+  }
+  text::setUiLanguage(before);
+  EXPECT_TRUE(fileNames(dir.path().string()).empty());
+}
+
 }  // namespace
-}  // namespace orvanto::testing
+}  // namespace orvanto::conversion

@@ -1,12 +1,12 @@
 // The user-interface language from the locale settings of the environment. The language
 // of the process is fixed on first use, so the rule is tested on the query itself.
+#include "platform/user_language.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-#include "platform/locale.h"
 
 namespace orvanto::platform {
 namespace {
@@ -49,7 +49,7 @@ struct LocaleCase {
 
 const std::optional<std::string> unset;
 
-TEST(UserPrefersFrench, TheFirstSetVariableOfLcAllLcMessagesLangDecides) {
+TEST(UserLanguageIsFrench, TheFirstSetVariableOfLcAllLcMessagesLangDecides) {
   const LocaleCase cases[] = {
       {unset, unset, unset, false},
       {unset, unset, "fr_CH.UTF-8", true},
@@ -72,9 +72,10 @@ TEST(UserPrefersFrench, TheFirstSetVariableOfLcAllLcMessagesLangDecides) {
     LocaleEnvironment::set(0, c.lcAll);
     LocaleEnvironment::set(1, c.lcMessages);
     LocaleEnvironment::set(2, c.lang);
-    EXPECT_EQ(userPrefersFrench(), c.french) << "LC_ALL=" << c.lcAll.value_or("(unset)")
-                                             << " LC_MESSAGES=" << c.lcMessages.value_or("(unset)")
-                                             << " LANG=" << c.lang.value_or("(unset)");
+    EXPECT_EQ(userLanguageIsFrench(), c.french)
+        << "LC_ALL=" << c.lcAll.value_or("(unset)")
+        << " LC_MESSAGES=" << c.lcMessages.value_or("(unset)")
+        << " LANG=" << c.lang.value_or("(unset)");
   }
 }
 

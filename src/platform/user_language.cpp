@@ -1,18 +1,12 @@
-#include "platform/locale.h"
+#include "platform/user_language.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#if defined(_WIN32)
-// The Windows branch asks GetUserDefaultUILanguage() and compares its primary language
-// with LANG_FRENCH.
-#error "The Windows locale query is not part of this build yet."
-#endif
-
 namespace orvanto::platform {
 
-bool userPrefersFrench() {
+bool userLanguageIsFrench() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(name);
     if (value != nullptr && *value != '\0') return std::strncmp(value, "fr", 2) == 0;

@@ -1,0 +1,117 @@
+#include "conversion/start_command.h"
+
+#include <exception>
+#include <new>
+#include <optional>
+
+#include "conversion/line_conversion.h"
+#include "geometry/input_error.h"
+#include "platform/file_error.h"
+#include "platform/in_place_rewrite.h"
+#include "platform/line_reader.h"
+#include "text/byte_strings.h"
+#include "text/failure_causes.h"
+#include "text/text_catalogue.h"
+#include "tools/string_tables.h"
+
+namespace orvanto::conversion {
+
+namespace {
+
+text::InputProblem inputProblem(geometry::InputError::Kind kind) {
+  switch (kind) {
+    case geometry::InputError::Kind::BoundaryLineWithoutVertices:
+      return text::InputProblem::BoundaryLineWithoutVertices;
+    case geometry::InputError::Kind::TooManyBoundaryLines:
+      return text::InputProblem::TooManyBoundaryLines;
+    case geometry::InputError::Kind::TooManyVertices:
+      return text::InputProblem::TooManyVertices;
+  }
+  return text::InputProblem::TooManyVertices;
+}
+
+// The cause of the failure being handled, for the user. `path` is the file the work was
+// on; `rewrite`, when there is one, shows failures of the new file under the mutation path.
+std::string describeCurrentFailure(const std::string& path,
+                                   const platform::InPlaceRewrite* rewrite) {
+  try {
+    throw;
+  } catch (const platform::RewriteRefused& refusal) {
+    return text::describeRefusal(refusal);
+  } catch (const platform::FileError& error) {
+    return text::describeFileFailure(rewrite != nullptr ? rewrite->attributed(error) : error);
+  } catch (const geometry::InputError& error) {
+    return text::describeInputFailure(inputProblem(error.kind()), path, error.objectLine());
+  } catch (const std::bad_alloc&) {
+    return text::describeOutOfMemory(path);
+  } catch (const std::exception& error) {
+    return text::describeOtherFailure(path, error.what());
+  }
+}
+
+RunResult runTool(RunResult::Kind kind, void (*tool)(const std::string&), const std::string& path) {
+  RunResult result;
+  result.kind = kind;
+  try {
+    tool(path);
+    result.succeeded = true;
+  } catch (const std::exception&) {
+    result.cause = describeCurrentFailure(path, nullptr);
+  }
+  return result;
+}
+
+void show(const StatusCallback& status, const std::string& text) {
+  if (status) status(text);
+}
+
+// Converts the mutation file in place. Every failure leaves the files as they were (or says
+// in the cause where the data is).
+RunResult convertMutationFile(const Request& request, const StatusCallback& status) {
+  RunResult result;
+  result.kind = RunResult::Kind::Conversion;
+  std::optional<platform::InPlaceRewrite> rewrite;
+  try {
+    rewrite.emplace(request.mutation, backupName(request.mutation), request.original);
+    platform::LineReader& mutation = rewrite->start();
+    platform::LineReader original(request.original);
+    platform::LineWriter& output = rewrite->newFile();
+    show(status, text::convertingStatus(request.mutation));
+    convertLines(mutation, original, output, request.testMode ? " 0" : " @");
+    original.close();
+    rewrite->commit();
+  } catch (const std::exception&) {
+    result.cause = describeCurrentFailure(request.mutation, rewrite ? &*rewrite : nullptr);
+    if (rewrite) {
+      for (const platform::RestoreNote& note : rewrite->rollback()) {
+        result.cause += '\n';
+        result.cause += text::describeRestoreNote(note);
+      }
+    }
+    return result;
+  }
+  show(status, std::string(text::successStatus(request.testMode)));
+  result.succeeded = true;
+  return result;
+}
+
+}  // namespace
+
+RunResult runStartCommand(const Request& request, const StatusCallback& status) {
+  // A resource script or its CSV table in the original row starts a string table tool.
+  if (text::endsWith(request.original, ".rc")) {
+    return runTool(RunResult::Kind::TableExport, &tools::exportStringTables, request.original);
+  }
+  if (text::endsWith(request.original, ".rc.csv")) {
+    return runTool(RunResult::Kind::ScriptUpdate, &tools::writeScriptFromTable, request.original);
+  }
+  return convertMutationFile(request, status);
+}
+
+std::string backupName(const std::string& mutationPath) {
+  constexpr std::size_t kReplaced = 4;
+  if (mutationPath.size() < kReplaced) return {};
+  return mutationPath.substr(0, mutationPath.size() - kReplaced) + ".bak";
+}
+
+}  // namespace orvanto::conversion

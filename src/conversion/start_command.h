@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The start command: what one press of the start button (or one call of the batch
+// command) does with the two paths.
+namespace orvanto::conversion {
+
+struct Request {
+  std::string original;   // the original file, or a string table tool's input
+  std::string mutation;   // the mutation file, rewritten in place
+  bool testMode = false;  // boundary lines without counterpart get "0" instead of "@"
+};
+
+struct RunResult {
+  enum class Kind {
+    Conversion,    // a conversion of the mutation file
+    TableExport,   // the original path ends in ".rc": string tables exported
+    ScriptUpdate,  // the original path ends in ".rc.csv": script written back
+  };
+  Kind kind = Kind::Conversion;
+  bool succeeded = false;
+  // On failure: which file and what went wrong, in the user's language; one line, followed
+  // by a line for each thing the restore could not put back.
+  std::string cause;
+};
+
+// Receives the status line texts of a conversion: "<mutation path>  wird konvertiert" once
+// the files are open, then the success text of the normal or the test mode.
+using StatusCallback = std::function<void(const std::string&)>;
+
+// Runs the start command: a string table tool for an original path ending exactly in ".rc"
+// or ".rc.csv", otherwise a conversion of the mutation file. A failed conversion leaves the
+// mutation file as it was before the run; the caller reports it with the failure message
+// and caption and the cause. Failures are reported in the result, never thrown.
+RunResult runStartCommand(const Request& request, const StatusCallback& status = {});
+
+// The backup of a mutation file: its path without the last four bytes, whatever they are,
+// followed by ".bak" ("m17.itf" -> "m17.bak"). Empty when the path is shorter than four
+// bytes, which leaves nothing to form a backup name from.
+std::string backupName(const std::string& mutationPath);
+
+}  // namespace orvanto::conversion

@@ -1,0 +1,236 @@
+#include "text/failure_causes.h"
+
+#include <initializer_list>
+
+namespace orvanto::text {
+
+namespace {
+
+using platform::FileOperation;
+using platform::RestoreNote;
+using platform::RewriteRefused;
+using platform::SystemProblem;
+
+struct Words {
+  std::string_view german;
+  std::string_view french;
+
+  std::string_view in(Language language) const {
+    return language == Language::French ? french : german;
+  }
+};
+
+// `pattern` with each "{N}" (N = 0 to 9) replaced by the N-th of `values`, bytes unchanged.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t slot;
+       (slot = pattern.find('{', at)) != std::string_view::npos && slot + 2 < pattern.size();) {
+    out += pattern.substr(at, slot - at);
+    const std::size_t index = static_cast<std::size_t>(pattern[slot + 1] - '0');
+    if (index < values.size()) out += values.begin()[index];
+    at = slot + 3;
+  }
+  out += pattern.substr(at);
+  return out;
+}
+
+// "<path>: " in German, "<path> : " in French.
+std::string_view pathPattern(Language language) {
+  return language == Language::French ? "{0} : " : "{0}: ";
+}
+
+Words reasonWords(SystemProblem problem) {
+  switch (problem) {
+    case SystemProblem::NotFound:
+      return {"Datei nicht gefunden", "fichier introuvable"};
+    case SystemProblem::AccessDenied:
+      return {"Zugriff verweigert", "acc\u00e8s refus\u00e9"};
+    case SystemProblem::DiskFull:
+      return {"Datentr\u00e4ger voll", "disque plein"};
+    case SystemProblem::FileTooLarge:
+      return {"Datei zu gross", "fichier trop volumineux"};
+    case SystemProblem::IsAFolder:
+      return {"ist ein Ordner", "c'est un dossier"};
+    case SystemProblem::AlreadyExists:
+      return {"eine Datei dieses Namens existiert bereits",
+              "un fichier de ce nom existe d\u00e9j\u00e0"};
+    case SystemProblem::ReadOnlyFileSystem:
+      return {"Datentr\u00e4ger nur lesbar", "support en lecture seule"};
+    case SystemProblem::InputOutput:
+      return {"Ein-/Ausgabefehler", "erreur d'entr\u00e9e/sortie"};
+    case SystemProblem::TooManyOpenFiles:
+      return {"zu viele offene Dateien", "trop de fichiers ouverts"};
+    case SystemProblem::Other:
+      break;
+  }
+  return {};
+}
+
+// What could not be done, after "<path>: "; "{0}" stands for the rename target.
+Words operationWords(FileOperation operation) {
+  switch (operation) {
+    case FileOperation::OpenForReading:
+      return {"kann nicht zum Lesen ge\u00f6ffnet werden",
+              "ne peut pas \u00eatre ouvert en lecture"};
+    case FileOperation::Create:
+      return {"kann nicht angelegt werden", "ne peut pas \u00eatre cr\u00e9\u00e9"};
+    case FileOperation::Read:
+      return {"Lesefehler", "erreur de lecture"};
+    case FileOperation::Write:
+      return {"Schreibfehler", "erreur d'\u00e9criture"};
+    case FileOperation::Seek:
+      return {"die Leseposition kann nicht gesetzt werden",
+              "la position de lecture ne peut pas \u00eatre fix\u00e9e"};
+    case FileOperation::Close:
+      return {"kann nicht geschlossen werden", "ne peut pas \u00eatre ferm\u00e9"};
+    case FileOperation::Remove:
+      return {"kann nicht gel\u00f6scht werden", "ne peut pas \u00eatre supprim\u00e9"};
+    case FileOperation::Rename:
+      return {"kann nicht in {0} umbenannt werden", "ne peut pas \u00eatre renomm\u00e9 en {0}"};
+    case FileOperation::PutInPlace:
+      return {
+          "die fertig geschriebene Datei kann nicht an diese Stelle gesetzt werden",
+          "le fichier enti\u00e8rement \u00e9crit ne peut pas \u00eatre mis \u00e0 cette place"};
+  }
+  return {};
+}
+
+// "{0}" stands for the mutation path, "{1}" for the backup path, "{2}" for the original path.
+Words refusalWords(RewriteRefused::Reason reason) {
+  switch (reason) {
+    case RewriteRefused::Reason::NoPathChosen:
+      return {"Es wurde keine Mutationsdatei gew\u00e4hlt",
+              "Aucun fichier de mutation n'a \u00e9t\u00e9 choisi"};
+    case RewriteRefused::Reason::NoBackupName:
+      return {"{0}: der Pfad ist zu kurz, um daraus den Namen der Sicherung zu bilden",
+              "{0} : le chemin est trop court pour en former le nom de la copie de "
+              "s\u00e9curit\u00e9"};
+    case RewriteRefused::Reason::BackupIsThePath:
+      return {"{0}: der Name der Sicherung, {1}, w\u00e4re die Mutationsdatei selbst",
+              "{0} : le nom de la copie de s\u00e9curit\u00e9, {1}, serait le fichier de mutation "
+              "lui-m\u00eame"};
+    case RewriteRefused::Reason::BackupIsTheInput:
+      return {
+          "{0}: der Name der Sicherung, {1}, w\u00e4re die Originaldatei {2}",
+          "{0} : le nom de la copie de s\u00e9curit\u00e9, {1}, serait le fichier original {2}"};
+    case RewriteRefused::Reason::SameAsInput:
+      return {"{0}: die Mutationsdatei ist dieselbe Datei wie die Originaldatei {2}",
+              "{0} : le fichier de mutation est le m\u00eame fichier que le fichier original {2}"};
+    case RewriteRefused::Reason::IsAFolder:
+      return {"{0}: die Mutationsdatei ist ein Ordner",
+              "{0} : le fichier de mutation est un dossier"};
+    case RewriteRefused::Reason::Missing:
+      return {"{0}: Mutationsdatei nicht gefunden", "{0} : fichier de mutation introuvable"};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string describeReason(const platform::SystemReason& reason, Language language) {
+  const std::string_view words = reasonWords(reason.problem).in(language);
+  return words.empty() ? reason.systemText : std::string(words);
+}
+
+std::string describeFileFailure(const platform::FileError& error, Language language) {
+  std::string cause = fill(pathPattern(language), {error.path()});
+  cause += fill(operationWords(error.operation()).in(language), {error.target()});
+  cause += language == Language::French ? " : " : ": ";
+  cause += describeReason(error.reason(), language);
+  return cause;
+}
+
+std::string describeRefusal(const RewriteRefused& refusal, Language language) {
+  return fill(refusalWords(refusal.reason()).in(language),
+              {refusal.path(), refusal.backupPath(), refusal.otherInput()});
+}
+
+std::string describeRestoreNote(const RestoreNote& note, Language language) {
+  // "{0}" stands for the failure in parentheses (or nothing), "{1}" for where the data is.
+  Words words;
+  switch (note.kind) {
+    case RestoreNote::Kind::NewFileKept:
+      words = {
+          "Die unfertige neue Datei konnte nicht gel\u00f6scht werden{0}; sie bleibt unter "
+          "dem Namen {1} liegen.",
+          "Le nouveau fichier inachev\u00e9 n'a pas pu \u00eatre supprim\u00e9{0} ; il reste "
+          "sous le nom {1}."};
+      break;
+    case RestoreNote::Kind::ContentsKeptInBackup:
+      words = {
+          "Die Mutationsdatei konnte nicht zur\u00fcckgestellt werden{0}. Ihr Inhalt von vor "
+          "der Konvertierung ist in {1} erhalten.",
+          "Le fichier de mutation n'a pas pu \u00eatre remis en place{0}. Son contenu d'avant "
+          "la conversion est conserv\u00e9 dans {1}."};
+      break;
+    case RestoreNote::Kind::EarlierBackupKept:
+      // Without a failure the earlier backup was not tried: its name holds the mutation now.
+      words = note.failure
+                  ? Words{"Die Sicherung der fr\u00fcheren Konvertierung konnte nicht "
+                          "zur\u00fcckgestellt werden{0}. Sie ist in {1} erhalten.",
+                          "La copie de s\u00e9curit\u00e9 de la conversion pr\u00e9c\u00e9dente "
+                          "n'a pas pu \u00eatre remise en place{0}. Elle est conserv\u00e9e dans "
+                          "{1}."}
+                  : Words{"Die Sicherung der fr\u00fcheren Konvertierung ist in {1} erhalten.",
+                          "La copie de s\u00e9curit\u00e9 de la conversion pr\u00e9c\u00e9dente "
+                          "est conserv\u00e9e dans {1}."};
+      break;
+  }
+  const std::string failure =
+      note.failure ? " (" + describeFileFailure(*note.failure, language) + ")" : std::string();
+  return fill(words.in(language), {failure, note.keptIn});
+}
+
+std::string describeInputFailure(InputProblem problem, std::string_view mutationPath,
+                                 std::string_view objectLine, Language language) {
+  constexpr std::size_t kShownBytes = 200;
+  std::string quoted;
+  if (!objectLine.empty()) {
+    quoted = "\"";
+    quoted += objectLine.substr(0, kShownBytes);
+    if (objectLine.size() > kShownBytes) quoted += "...";
+    quoted += '"';
+  }
+  // "{0}" stands for the quoted OBJE line; without one, the first form is used.
+  Words withoutLine;
+  Words withLine;
+  switch (problem) {
+    case InputProblem::BoundaryLineWithoutVertices:
+      withoutLine = {"eine Grenzlinie hat keine St\u00fctzpunkte",
+                     "une ligne de limite n'a aucun sommet"};
+      withLine = {"die Grenzlinie {0} hat keine St\u00fctzpunkte",
+                  "la ligne de limite {0} n'a aucun sommet"};
+      break;
+    case InputProblem::TooManyBoundaryLines:
+      withoutLine = {"zu viele Grenzlinien in einer Tabelle",
+                     "trop de lignes de limite dans une table"};
+      withLine = {
+          "zu viele Grenzlinien in einer Tabelle, ab der Grenzlinie {0}",
+          "trop de lignes de limite dans une table, \u00e0 partir de la ligne de limite {0}"};
+      break;
+    case InputProblem::TooManyVertices:
+      withoutLine = {"eine Grenzlinie hat zu viele St\u00fctzpunkte",
+                     "une ligne de limite a trop de sommets"};
+      withLine = {"die Grenzlinie {0} hat zu viele St\u00fctzpunkte",
+                  "la ligne de limite {0} a trop de sommets"};
+      break;
+  }
+  return fill(pathPattern(language), {mutationPath}) +
+         fill((quoted.empty() ? withoutLine : withLine).in(language), {quoted});
+}
+
+std::string describeOutOfMemory(std::string_view path, Language language) {
+  return fill(pathPattern(language), {path}) +
+         std::string(
+             Words{"nicht genug Arbeitsspeicher", "m\u00e9moire insuffisante"}.in(language));
+}
+
+std::string describeOtherFailure(std::string_view path, std::string_view detail) {
+  std::string cause(path);
+  cause += ": ";
+  cause += detail;
+  return cause;
+}
+
+}  // namespace orvanto::text
