@@ -50,6 +50,7 @@ note "built $(basename "$deb")"
 expected=(
   ./usr/bin/orvanto-convert
   ./usr/share/doc/orvanto/README.md
+  ./usr/share/doc/orvanto/changelog.gz
   ./usr/share/doc/orvanto/copyright
   ./usr/share/man/man1/orvanto-convert.1.gz
 )
@@ -58,6 +59,7 @@ if [ -x "$build/src/app/orvanto" ]; then
     ./usr/bin/orvanto
     ./usr/share/applications/orvanto.desktop
     ./usr/share/icons/hicolor/scalable/apps/orvanto.svg
+    ./usr/share/man/man1/orvanto.1.gz
   )
 else
   note "the dialog program was not built (no Qt 6): checking the batch command only"
@@ -80,9 +82,11 @@ cleanup() {
 }
 trap cleanup EXIT
 dpkg-deb -x "$deb" "$contents"
-gzip -t "$contents/usr/share/man/man1/orvanto-convert.1.gz" || fail "the manual page is no gzip file"
-zcat "$contents/usr/share/man/man1/orvanto-convert.1.gz" | grep -q '^\.TH ORVANTO-CONVERT 1' ||
-  fail "the manual page has no title line"
+for page in "$contents"/usr/share/man/man1/*.1.gz; do
+  program="$(basename "$page" .1.gz)"
+  gzip -t "$page" || fail "the manual page of $program is no gzip file"
+  zcat "$page" | grep -qx "\.TH ${program^^} 1 .*" || fail "the manual page of $program has no title line"
+done
 
 # --- Installed with apt ------------------------------------------------------------------
 if dpkg-query -W -f='${Status}' orvanto 2>/dev/null | grep -q "install ok installed"; then
