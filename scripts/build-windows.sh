@@ -120,7 +120,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$display_file" ] || fail "Xvfb did not start (see $build/xvfb.log)"
-export DISPLAY=":$(head -n1 "$display_file")"
+DISPLAY=":$(head -n1 "$display_file")"
+export DISPLAY
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   step "preparing the wine prefix $WINEPREFIX (takes 10 to 20 s)"
