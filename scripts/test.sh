@@ -16,3 +16,6 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 if [ -x "$root/.ci/sanitize-tests.sh" ] || [ -f "$root/.ci/sanitize-tests.sh" ]; then
   bash "$root/.ci/sanitize-tests.sh"
 fi
+
+# The Debian package, made from the same build folder: installed with apt, used, removed.
+bash "$root/.ci/package-check.sh"
