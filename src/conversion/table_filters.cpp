@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "geometry/boundary_store.h"
+#include "geometry/byte_strings.h"
 #include "text/text_catalogue.h"
 
 namespace orvanto::conversion {
@@ -37,7 +37,7 @@ bool IsAreaGeometryTable(std::string_view line, const ModelCatalogue& catalogue,
 
 bool ShouldEmptyTable(std::string_view line, const ModelCatalogue& catalogue) {
   if (catalogue.m_bModelVD) return false;
-  const std::string_view trimmed = geometry::Trim(line);
+  const std::string_view trimmed = geometry::trim(line);
   return (trimmed == catalogue.m_strTableFR[ModelCatalogue::kPointTable] ||
           trimmed == catalogue.m_strTableFR[ModelCatalogue::kPointPosTable]) &&
          catalogue.m_nTopicCursor < kTopicNomenclature;
