@@ -1,5 +1,7 @@
 #include "conversion/line_conversion.h"
 
+#include <optional>
+
 #include "conversion/model_catalogue.h"
 #include "conversion/table_filters.h"
 #include "geometry/area_reconciler.h"
@@ -15,17 +17,17 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
 
   std::string_view line;  // views the reader's buffer until the next read
   while (mutation.readLine(line)) {
-    const std::string_view translated = catalogue.TranslateLine(line);
+    const std::string_view translated = catalogue.translateLine(line);
     if (geometry::classifyLine(translated) == LineKind::Table) {
-      bool noSplit = false;
-      if (IsAreaGeometryTable(translated, catalogue, noSplit)) {
+      if (const std::optional<AreaTable> area = findAreaTable(translated, catalogue)) {
         output.writeLine(translated);
         reconciler.reconcileTable(
-            translated, noSplit ? geometry::SplitPolicy::Never : geometry::SplitPolicy::AtEndPoints,
+            translated,
+            area->splits ? geometry::SplitPolicy::AtEndPoints : geometry::SplitPolicy::Never,
             mutation, original, output);
         continue;
       }
-      if (ShouldEmptyTable(translated, catalogue)) {
+      if (isEmptiedPointTable(translated, catalogue)) {
         output.writeLine(translated);
         while (mutation.readLine(line) && geometry::classifyLine(line) != LineKind::EndOfTable) {
         }

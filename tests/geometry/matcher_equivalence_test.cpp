@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/area_tables.h"
 #include "conversion/model_catalogue.h"
 #include "conversion/table_filters.h"
 #include "geometry/area_reconciler.h"
@@ -33,10 +34,13 @@
 #include "platform/line_writer.h"
 #include "support/conversion_run.h"
 #include "support/test_files.h"
-#include "text/text_catalogue.h"
 
 namespace {
 
+using orvanto::conversion::kTableCount;
+using orvanto::conversion::kTableLines;
+using orvanto::conversion::kTopicCount;
+using orvanto::conversion::kTopicLines;
 using orvanto::conversion::ModelCatalogue;
 using orvanto::testing::readFile;
 using orvanto::testing::ScratchDir;
@@ -213,15 +217,14 @@ class PlainConverter {
     m_nextObjectNo = 999999;
     std::string line;
     while (backup.Read(line)) {
-      const std::string translated(catalogue.TranslateLine(line));
+      const std::string translated(catalogue.translateLine(line));
       if (StartsWith(translated, "TABL")) {
-        bool noSplit = false;
-        if (orvanto::conversion::IsAreaGeometryTable(translated, catalogue, noSplit)) {
+        if (const auto area = orvanto::conversion::findAreaTable(translated, catalogue)) {
           out += translated + "\r\n";
-          if (!RewriteTable(translated, backup, orig, noSplit, out)) return std::nullopt;
+          if (!RewriteTable(translated, backup, orig, !area->splits, out)) return std::nullopt;
           continue;
         }
-        if (orvanto::conversion::ShouldEmptyTable(translated, catalogue)) {
+        if (orvanto::conversion::isEmptiedPointTable(translated, catalogue)) {
           out += translated + "\r\n";
           while (backup.Read(line) && line != "ETAB") {
           }
@@ -373,17 +376,14 @@ struct GenLine {
 
 std::vector<std::string> AreaTableNames() {
   std::vector<std::string> names;
-  for (unsigned n = orvanto::text::kTextFirstAreaTable; n <= orvanto::text::kTextLastAreaTable;
-       ++n) {
-    names.emplace_back(orvanto::text::catalogueText(orvanto::text::Language::French, n));
-  }
+  for (const auto& table : orvanto::conversion::kAreaTables) names.emplace_back(table.name);
   return names;
 }
 
 // The topic of each table of the catalogue: index of the first table of topics 1 to 21.
-constexpr std::size_t kTopicFirstTable[ModelCatalogue::kTopicCount] = {
-    0,   0,   9,   18,  27,  48,  64,  71,  81,  102, 114,
-    118, 127, 132, 137, 138, 144, 147, 150, 162, 175, 186};
+constexpr std::size_t kTopicFirstTable[kTopicCount] = {0,   0,   9,   18,  27,  48,  64,  71,
+                                                       81,  102, 114, 118, 127, 132, 137, 138,
+                                                       144, 147, 150, 162, 175, 186};
 
 class CaseGenerator {
  public:
@@ -582,7 +582,6 @@ class CaseGenerator {
 
   // A pair of files with a few tables in a free order, mostly of the French model.
   void FreePair(std::vector<std::string>& original, std::vector<std::string>& mutation) {
-    const ModelCatalogue catalogue;
     const std::vector<std::string> areaNames = AreaTableNames();
     const std::string model = Pick(std::vector<std::string>{
         "MODL MD01MOMN95FR24F", "MODL MD01MOMN95FR24F", "MODL MD01MOMN95FR24F", "MODL MD01MOVD",
@@ -593,8 +592,8 @@ class CaseGenerator {
     std::size_t topic = 1;
     const int tables = Int(1, 5);
     for (int t = 0; t < tables; ++t) {
-      if (Chance(0.3) && topic < ModelCatalogue::kTopicCount) {
-        const std::string topicLine(catalogue.m_strTopicFR[topic++]);
+      if (Chance(0.3) && topic < kTopicCount) {
+        const std::string topicLine(kTopicLines[topic++].french);
         original.push_back(topicLine);
         mutation.push_back(topicLine);
       }
@@ -633,22 +632,20 @@ class CaseGenerator {
 
   // A German-model mutation and a French-model original with every table of the model.
   void GermanPair(std::vector<std::string>& original, std::vector<std::string>& mutation) {
-    const ModelCatalogue catalogue;
     const std::vector<std::string> areaNames = AreaTableNames();
     for (auto* file : {&original, &mutation}) {
       file->insert(file->end(), {"SCNT", "generated", "////", "MTID INTERLIS1"});
     }
-    original.emplace_back(catalogue.m_strTopicFR[0]);
-    mutation.emplace_back(catalogue.m_strTopicDE[0]);
-    for (std::size_t topic = 1; topic < ModelCatalogue::kTopicCount; ++topic) {
-      original.emplace_back(catalogue.m_strTopicFR[topic]);
-      mutation.emplace_back(catalogue.m_strTopicDE[topic]);
-      const std::size_t end = topic + 1 < ModelCatalogue::kTopicCount ? kTopicFirstTable[topic + 1]
-                                                                      : ModelCatalogue::kTableCount;
+    original.emplace_back(kTopicLines[0].french);
+    mutation.emplace_back(kTopicLines[0].german);
+    for (std::size_t topic = 1; topic < kTopicCount; ++topic) {
+      original.emplace_back(kTopicLines[topic].french);
+      mutation.emplace_back(kTopicLines[topic].german);
+      const std::size_t end = topic + 1 < kTopicCount ? kTopicFirstTable[topic + 1] : kTableCount;
       for (std::size_t t = kTopicFirstTable[topic]; t < end; ++t) {
-        const std::string french(catalogue.m_strTableFR[t]);
+        const std::string french(kTableLines[t].french);
         original.push_back(french);
-        mutation.emplace_back(catalogue.m_strTableDE[t]);
+        mutation.emplace_back(kTableLines[t].german);
         const bool area =
             std::find(areaNames.begin(), areaNames.end(), french.substr(5)) != areaNames.end();
         if (area) {
