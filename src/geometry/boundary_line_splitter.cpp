@@ -28,7 +28,9 @@ void BoundaryLineSplitter::cutAt(platform::LineWriter& output, std::string_view 
   output.writeLine(vertexLine);
   output.writeLine(kEndOfLineKeyword);
   // ... and a new object starts here: its identifier is the new number followed by the
-  // current identifier, its attributes those of the current object line as written.
+  // current identifier, its attributes those of the current object line as written (the
+  // object line after its first five characters, "OBJE "); its first vertex line is this
+  // one with "STPT" in place of its first four characters.
   char number[24];
   const auto converted = std::to_chars(number, number + sizeof number, m_nextObjectNumber);
   ++m_nextObjectNumber;
