@@ -14,7 +14,8 @@ namespace orvanto::geometry {
 // slot. The tag chooses the home slot and rules out most other entries before their keys
 // are compared, and growing needs no keys. The table is kept at most half full. Large slot
 // arrays lie in large pages, which spares the random lookups most address translation
-// misses.
+// misses (with the chunked arrays and the vertex store on ordinary pages as well, the
+// benchmark pair at scale 1 takes about a fifth more processor time).
 class HashIndex {
  public:
   static constexpr std::uint32_t kNone = 0xffffffffU;
