@@ -74,7 +74,7 @@ struct ModelLineCase {
   Model model;
 };
 
-TEST(TranslateLine, RecognisesTheThreeModelLinesByTheirBeginning) {
+TEST(ModelCatalogue, RecognisesTheThreeModelLinesByTheirBeginning) {
   const ModelLineCase cases[] = {
       {"MODL DM01AVLV95FR24D", "MODL MD01MOMN95FR24F", Model::German},
       // Anything after the German model name is dropped.
@@ -94,7 +94,7 @@ TEST(TranslateLine, RecognisesTheThreeModelLinesByTheirBeginning) {
   }
 }
 
-TEST(TranslateLine, OtherLinesLeaveTheModelUnknownAndTheSearchGoesOn) {
+TEST(ModelCatalogue, OtherLinesLeaveTheModelUnknownAndTheSearchGoesOn) {
   ModelCatalogue catalogue;
   expectTranslation(catalogue, {
                                    {"SCNT", "SCNT"},
@@ -119,7 +119,7 @@ TEST(TranslateLine, OtherLinesLeaveTheModelUnknownAndTheSearchGoesOn) {
   EXPECT_EQ(catalogue.model(), Model::German);
 }
 
-TEST(TranslateLine, RenamesEveryGermanTopicInOrderAndNoneAfterTheLast) {
+TEST(ModelCatalogue, RenamesEveryGermanTopicInOrderAndNoneAfterTheLast) {
   ModelCatalogue catalogue;
   catalogue.translateLine("MODL DM01AVLV95FR24D");
   expectTranslation(catalogue, kGermanTopics);
@@ -130,7 +130,7 @@ TEST(TranslateLine, RenamesEveryGermanTopicInOrderAndNoneAfterTheLast) {
   EXPECT_EQ(topicCursor(catalogue), 22u);
 }
 
-TEST(TranslateLine, RenamesTablesByTheirPlaceNotByTheirName) {
+TEST(ModelCatalogue, RenamesTablesByTheirPlaceNotByTheirName) {
   ModelCatalogue catalogue;
   expectTranslation(catalogue,
                     {
@@ -201,7 +201,7 @@ TEST(TranslateLine, RenamesTablesByTheirPlaceNotByTheirName) {
   EXPECT_FALSE(awaitsTable(catalogue, 0));
 }
 
-TEST(TranslateLine, AMissingTableMakesTheTableCursorWaitWhileTopicsGoOn) {
+TEST(ModelCatalogue, AMissingTableMakesTheTableCursorWaitWhileTopicsGoOn) {
   ModelCatalogue catalogue;
   expectTranslation(catalogue,
                     {
@@ -222,7 +222,7 @@ TEST(TranslateLine, AMissingTableMakesTheTableCursorWaitWhileTopicsGoOn) {
   EXPECT_FALSE(awaitsTable(catalogue, 2));
 }
 
-TEST(TranslateLine, ATopicLineWithATrailingBlankStopsTheTopicRenaming) {
+TEST(ModelCatalogue, ATopicLineWithATrailingBlankStopsTheTopicRenaming) {
   ModelCatalogue catalogue;
   expectTranslation(catalogue,
                     {
@@ -237,7 +237,7 @@ TEST(TranslateLine, ATopicLineWithATrailingBlankStopsTheTopicRenaming) {
   EXPECT_EQ(topicCursor(catalogue), 1u);
 }
 
-TEST(TranslateLine, FrenchAndVdModelsChangeNothingButCountTheFrenchTopics) {
+TEST(ModelCatalogue, FrenchAndVdModelsChangeNothingButCountTheFrenchTopics) {
   for (const std::string model : {"MODL MD01MOMN95FR24F", "MODL MD01MOVD"}) {
     ModelCatalogue catalogue;
     expectTranslation(catalogue, {
@@ -261,7 +261,7 @@ TEST(TranslateLine, FrenchAndVdModelsChangeNothingButCountTheFrenchTopics) {
 }
 
 // A run starts with a catalogue of its own: nothing of another catalogue's walk is shared.
-TEST(TranslateLine, EachCatalogueWalksOnItsOwn) {
+TEST(ModelCatalogue, EachCatalogueWalksOnItsOwn) {
   ModelCatalogue earlier;
   earlier.translateLine("MODL MD01MOMN95FR24F");
   earlier.translateLine("TOPI Points_fixesCategorie1");
