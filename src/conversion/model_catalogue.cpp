@@ -1,7 +1,7 @@
 #include "conversion/model_catalogue.h"
 
-#include "geometry/byte_strings.h"
 #include "geometry/line_kinds.h"
+#include "text/byte_strings.h"
 
 namespace orvanto::conversion {
 
@@ -244,13 +244,13 @@ std::string_view ModelCatalogue::translateLine(std::string_view line) {
       // Until a model line is met, every model line is tested for the three models by
       // its beginning.
       if (geometry::classifyLine(line) == geometry::LineKind::Model) {
-        if (geometry::startsWith(line, kTopicLines[0].german)) {
+        if (text::startsWith(line, kTopicLines[0].german)) {
           meetModel(Model::German);
           return kTopicLines[0].french;  // anything after the model name is dropped
         }
-        if (geometry::startsWith(line, kTopicLines[0].french)) {
+        if (text::startsWith(line, kTopicLines[0].french)) {
           meetModel(Model::French);
-        } else if (geometry::startsWith(line, kVdModelLine)) {
+        } else if (text::startsWith(line, kVdModelLine)) {
           meetModel(Model::Vd);
         }
       }

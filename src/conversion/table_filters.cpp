@@ -1,6 +1,6 @@
 #include "conversion/table_filters.h"
 
-#include "geometry/byte_strings.h"
+#include "text/byte_strings.h"
 
 namespace orvanto::conversion {
 
@@ -30,7 +30,7 @@ std::optional<AreaTable> findAreaTable(std::string_view tableLine,
 
 bool isEmptiedPointTable(std::string_view tableLine, const ModelCatalogue& catalogue) {
   if (catalogue.model() == Model::Vd) return false;
-  const std::string_view trimmed = geometry::trim(tableLine);
+  const std::string_view trimmed = text::trim(tableLine);
   return (trimmed == kPointTableLine || trimmed == kPointPositionTableLine) &&
          !catalogue.hasMetTopic(ModelCatalogue::kNomenclatureTopic);
 }

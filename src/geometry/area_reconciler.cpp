@@ -1,7 +1,7 @@
 #include "geometry/area_reconciler.h"
 
 #include "geometry/boundary_line_reader.h"
-#include "geometry/byte_strings.h"
+#include "text/byte_strings.h"
 
 namespace orvanto::geometry {
 
@@ -21,7 +21,7 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
     // attribute gives way to the suffix.
     std::string_view objectLine = line->objectLine;
     if (!match.found) {
-      const std::string_view trimmed = trimEnd(objectLine);
+      const std::string_view trimmed = text::trimRight(objectLine);
       const std::size_t blank = trimmed.rfind(' ');
       m_objectLine.assign(trimmed.substr(0, blank == std::string_view::npos ? 0 : blank));
       m_objectLine += m_suffix;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "geometry/byte_strings.h"
 #include "geometry/input_error.h"
+#include "text/byte_strings.h"
 
 namespace orvanto::geometry {
 
@@ -91,7 +91,8 @@ BoundaryLineStore::AddedLine BoundaryLineStore::addLine(const BoundaryLine& line
   }
   AddedLine added;
   added.index = static_cast<std::uint32_t>(m_lines.size());
-  added.record = m_texts.add(geometry::lastAttribute(trimEnd(line.objectLine)), line.vertices);
+  added.record =
+      m_texts.add(geometry::lastAttribute(text::trimRight(line.objectLine)), line.vertices);
   ReferenceLine reference;
   reference.at = added.record.line;
   reference.vertexCount = static_cast<std::uint32_t>(line.vertices.size());
