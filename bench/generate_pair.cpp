@@ -30,12 +30,15 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/area_tables.h"
 #include "conversion/model_catalogue.h"
-#include "text/text_catalogue.h"
 
 namespace {
 
-using orvanto::conversion::ModelCatalogue;
+using orvanto::conversion::kTableCount;
+using orvanto::conversion::kTableLines;
+using orvanto::conversion::kTopicCount;
+using orvanto::conversion::kTopicLines;
 
 // ---- Small tools -------------------------------------------------------------------------
 
@@ -434,9 +437,9 @@ void WriteRows(Rng& rng, Output& original, Output& mutation, RowStyle style, std
 // ---- The model layout ----------------------------------------------------------------------
 
 // Index of the first table of each topic (1 to 21) in the catalogue's table list.
-constexpr std::size_t kTopicFirstTable[ModelCatalogue::kTopicCount] = {
-    0,   0,   9,   18,  27,  48,  64,  71,  81,  102, 114,
-    118, 127, 132, 137, 138, 144, 147, 150, 162, 175, 186};
+constexpr std::size_t kTopicFirstTable[kTopicCount] = {0,   0,   9,   18,  27,  48,  64,  71,
+                                                       81,  102, 114, 118, 127, 132, 137, 138,
+                                                       144, 147, 150, 162, 175, 186};
 
 struct AreaTableSize {
   std::string_view name;  // French table line
@@ -484,9 +487,8 @@ constexpr RowTableSize kRowTables[] = {
 };
 
 bool IsAreaGeometryName(std::string_view frenchTable) {
-  using namespace orvanto::text;
-  for (unsigned n = kTextFirstAreaTable; n <= kTextLastAreaTable; ++n) {
-    if (frenchTable.substr(5) == catalogueText(Language::French, n)) return true;
+  for (const auto& table : orvanto::conversion::kAreaTables) {
+    if (frenchTable.substr(5) == table.name) return true;
   }
   return false;
 }
@@ -529,7 +531,6 @@ int main(int argc, char** argv) {
   }
   if (paths.size() != 2 || scale == 0) return Usage();
 
-  const ModelCatalogue catalogue;
   Rng rng(seed);
   Output original(paths[0]);
   Output mutation(paths[1]);
@@ -545,22 +546,21 @@ int main(int argc, char** argv) {
     out->Line("////");
     out->Line("MTID INTERLIS1");
   }
-  original.Line(catalogue.m_strTopicFR[0]);
-  mutation.Line(catalogue.m_strTopicDE[0]);
+  original.Line(kTopicLines[0].french);
+  mutation.Line(kTopicLines[0].german);
 
   std::map<std::string_view, unsigned> seen;
-  for (std::size_t topic = 1; topic < ModelCatalogue::kTopicCount; ++topic) {
-    original.Line(catalogue.m_strTopicFR[topic]);
-    mutation.Line(catalogue.m_strTopicDE[topic]);
-    const std::size_t end = topic + 1 < ModelCatalogue::kTopicCount ? kTopicFirstTable[topic + 1]
-                                                                    : ModelCatalogue::kTableCount;
+  for (std::size_t topic = 1; topic < kTopicCount; ++topic) {
+    original.Line(kTopicLines[topic].french);
+    mutation.Line(kTopicLines[topic].german);
+    const std::size_t end = topic + 1 < kTopicCount ? kTopicFirstTable[topic + 1] : kTableCount;
     for (std::size_t t = kTopicFirstTable[topic]; t < end; ++t) {
-      const std::string_view french = catalogue.m_strTableFR[t];
+      const std::string_view french = kTableLines[t].french;
       const unsigned occurrence = ++seen[french];
       const std::uint64_t originalStart = original.Written();
       const std::uint64_t mutationStart = mutation.Written();
       original.Line(french);
-      mutation.Line(catalogue.m_strTableDE[t]);
+      mutation.Line(kTableLines[t].german);
       if (occurrence == 1) {
         for (const AreaTableSize& area : kAreaTables) {
           if (area.name == french) {

@@ -1,42 +1,35 @@
 #include "conversion/line_conversion.h"
 
-#include <string>
+#include <optional>
 
 #include "conversion/model_catalogue.h"
 #include "conversion/table_filters.h"
-#include "geometry/reconciliation.h"
+#include "geometry/area_reconciler.h"
+#include "geometry/line_kinds.h"
 
 namespace orvanto::conversion {
 
-namespace {
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-}  // namespace
-
 void convertLines(platform::LineReader& mutation, platform::LineReader& original,
                   platform::LineWriter& output, std::string_view suffix) {
+  using geometry::LineKind;
   ModelCatalogue catalogue;
-  geometry::AreaReconciler reconciler;
-  reconciler.m_strSuffix = suffix;
-  reconciler.StartRun();
+  geometry::AreaReconciler reconciler(suffix);
 
   std::string_view line;  // views the reader's buffer until the next read
-  std::string tableLine;
   while (mutation.readLine(line)) {
-    const std::string_view translated = catalogue.TranslateLine(line);
-    if (StartsWith(translated, "TABL")) {
-      if (IsAreaGeometryTable(translated, catalogue, reconciler.m_writer.m_bNoSplit)) {
+    const std::string_view translated = catalogue.translateLine(line);
+    if (geometry::classifyLine(translated) == LineKind::Table) {
+      if (const std::optional<AreaTable> area = findAreaTable(translated, catalogue)) {
         output.writeLine(translated);
-        tableLine.assign(translated);
-        reconciler.ReconcileAreaTable(tableLine, mutation, original, output);
+        reconciler.reconcileTable(
+            translated,
+            area->splits ? geometry::SplitPolicy::AtEndPoints : geometry::SplitPolicy::Never,
+            mutation, original, output);
         continue;
       }
-      if (ShouldEmptyTable(translated, catalogue)) {
+      if (isEmptiedPointTable(translated, catalogue)) {
         output.writeLine(translated);
-        while (mutation.readLine(line) && line != "ETAB") {
+        while (mutation.readLine(line) && geometry::classifyLine(line) != LineKind::EndOfTable) {
         }
         output.writeLine(line);  // "ETAB", or an empty line when the file ended first
         continue;

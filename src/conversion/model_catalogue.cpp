@@ -1,16 +1,11 @@
 #include "conversion/model_catalogue.h"
 
+#include "geometry/line_kinds.h"
+#include "text/byte_strings.h"
+
 namespace orvanto::conversion {
 
-namespace {
-
-struct Pair {
-  std::string_view german;
-  std::string_view french;
-};
-
-// Index 0: the model line; 1 to 21: the topic lines, in model order.
-constexpr std::array<Pair, ModelCatalogue::kTopicCount> kTopics{{
+constexpr std::array<ModelLine, kTopicCount> kTopicLines{{
     {"MODL DM01AVLV95FR24D", "MODL MD01MOMN95FR24F"},
     {"TOPI FixpunkteKategorie1", "TOPI Points_fixesCategorie1"},
     {"TOPI FixpunkteKategorie2", "TOPI Points_fixesCategorie2"},
@@ -35,9 +30,7 @@ constexpr std::array<Pair, ModelCatalogue::kTopicCount> kTopics{{
     {"TOPI Dienstbarkeiten", "TOPI Servitudes"},
 }};
 
-// The table lines in model order. The same lines stand at several places; each place
-// maps to the French line of the same row.
-constexpr std::array<Pair, ModelCatalogue::kTableCount> kTables{{
+constexpr std::array<ModelLine, kTableCount> kTableLines{{
     {"TABL LFP1Nachfuehrung", "TABL Mise_a_jourPFP1"},                                // 1
     {"TABL LFP1Nachfuehrung_Perimeter", "TABL Mise_a_jourPFP1_Perimetre"},            // 2
     {"TABL LFP1", "TABL PFP1"},                                                       // 3
@@ -235,62 +228,54 @@ constexpr std::array<Pair, ModelCatalogue::kTableCount> kTables{{
     {"TABL DBPunkt", "TABL Servitude_Point"},                                         // 195
 }};
 
-constexpr std::string_view kModelVD = "MODL MD01MOVD";
+namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+// A model line that begins with this names the VD model.
+constexpr std::string_view kVdModelLine = "MODL MD01MOVD";
+
+// The highest index at which the topic lines are compared: the last topic.
+constexpr std::size_t kLastTopic = kTopicCount - 1;
 
 }  // namespace
 
-void ModelCatalogue::Reset() {
-  for (std::size_t i = 0; i < kTopicCount; ++i) {
-    m_strTopicDE[i] = kTopics[i].german;
-    m_strTopicFR[i] = kTopics[i].french;
+std::string_view ModelCatalogue::translateLine(std::string_view line) {
+  switch (m_model) {
+    case Model::Unknown:
+      // Until a model line is met, every model line is tested for the three models by
+      // its beginning.
+      if (geometry::classifyLine(line) == geometry::LineKind::Model) {
+        if (text::startsWith(line, kTopicLines[0].german)) {
+          meetModel(Model::German);
+          return kTopicLines[0].french;  // anything after the model name is dropped
+        }
+        if (text::startsWith(line, kTopicLines[0].french)) {
+          meetModel(Model::French);
+        } else if (text::startsWith(line, kVdModelLine)) {
+          meetModel(Model::Vd);
+        }
+      }
+      return line;
+    case Model::German:
+      // Matched by position: only the next expected topic or table line is renamed.
+      if (m_nextTopic <= kLastTopic && line == kTopicLines[m_nextTopic].german) {
+        return kTopicLines[m_nextTopic++].french;
+      }
+      if (m_nextTable < kTableCount && line == kTableLines[m_nextTable].german) {
+        return kTableLines[m_nextTable++].french;
+      }
+      return line;
+    case Model::French:
+    case Model::Vd:
+      // Nothing is renamed; the French topic lines are counted.
+      if (m_nextTopic <= kLastTopic && line == kTopicLines[m_nextTopic].french) ++m_nextTopic;
+      return line;
   }
-  for (std::size_t i = 0; i < kTableCount; ++i) {
-    m_strTableDE[i] = kTables[i].german;
-    m_strTableFR[i] = kTables[i].french;
-  }
-  m_nTopicCursor = 0;
-  m_nTableCursor = 0;
-  m_nLastTopic = 21;
-  m_bModelDE = m_bModelFR = m_bModelVD = false;
+  return line;
 }
 
-std::string_view ModelCatalogue::TranslateLine(std::string_view line) {
-  if (m_nTopicCursor == 0) {
-    // Until a model line is met, every line is tested for the three models.
-    if (StartsWith(line, m_strTopicDE[0])) {
-      m_nTopicCursor = 1;
-      m_bModelDE = true;
-      return m_strTopicFR[0];  // anything after the model name is dropped
-    }
-    if (StartsWith(line, m_strTopicFR[0])) {
-      m_nTopicCursor = 1;
-      m_bModelFR = true;
-      return line;
-    }
-    if (StartsWith(line, kModelVD)) {
-      m_nTopicCursor = 1;
-      m_bModelVD = true;
-      return line;
-    }
-    return line;
-  }
-  if (m_bModelDE) {
-    // Matched by position: only the next expected topic or table line is renamed.
-    if (m_nTopicCursor <= m_nLastTopic && line == m_strTopicDE[m_nTopicCursor]) {
-      return m_strTopicFR[m_nTopicCursor++];
-    }
-    if (m_nTableCursor < kTableCount && line == m_strTableDE[m_nTableCursor]) {
-      return m_strTableFR[m_nTableCursor++];
-    }
-    return line;
-  }
-  // French or VD model: nothing is renamed, the French topic lines are counted.
-  if (m_nTopicCursor <= m_nLastTopic && line == m_strTopicFR[m_nTopicCursor]) ++m_nTopicCursor;
-  return line;
+void ModelCatalogue::meetModel(Model model) noexcept {
+  m_model = model;
+  m_nextTopic = 1;
 }
 
 }  // namespace orvanto::conversion

@@ -1,18 +1,26 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "conversion/area_tables.h"
 #include "conversion/model_catalogue.h"
 
 namespace orvanto::conversion {
 
-// True for the table line of one of the twelve area-geometry tables (texts 13 to 24, the
-// name right after "TABL "); sets `m_bNoSplit` for the tables whose lines are never split.
-// In a VD-model file "Element_surfacique_Geometrie" of the topic with index 5 is not one.
-bool IsAreaGeometryTable(std::string_view line, const ModelCatalogue& catalogue, bool& m_bNoSplit);
+// The point tables whose contents are dropped before the nomenclature topic.
+inline constexpr std::string_view kPointTableLine = "TABL Point_particulier";
+inline constexpr std::string_view kPointPositionTableLine = "TABL PosPoint_particulier";
 
-// True for "TABL Point_particulier" and "TABL PosPoint_particulier" (white space around
-// the line ignored) before the nomenclature topic, except in a VD-model file.
-bool ShouldEmptyTable(std::string_view line, const ModelCatalogue& catalogue);
+// The area-geometry table (kAreaTables) that a table line starts, or nothing: the first
+// table whose name first occurs in the line right after "TABL " (the name need not end
+// the line). In a VD-model file "Element_surfacique_Geometrie" of the single objects
+// topic is not an area-geometry table.
+std::optional<AreaTable> findAreaTable(std::string_view tableLine, const ModelCatalogue& catalogue);
+
+// Whether the contents of the table that a table line starts are dropped: the point
+// tables, with white space around the line ignored, before the nomenclature topic has
+// been met; never in a VD-model file.
+bool isEmptiedPointTable(std::string_view tableLine, const ModelCatalogue& catalogue);
 
 }  // namespace orvanto::conversion

@@ -14,7 +14,32 @@ using Steps = std::vector<std::pair<std::string, std::string>>;
 
 void expectTranslation(ModelCatalogue& catalogue, const Steps& steps) {
   for (const auto& [line, expected] : steps) {
-    EXPECT_EQ(catalogue.TranslateLine(line), expected) << "for the line \"" << line << "\"";
+    EXPECT_EQ(catalogue.translateLine(line), expected) << "for the line \"" << line << "\"";
+  }
+}
+
+// The topic cursor as the catalogue's queries tell it: 0 while no model line has been met,
+// then one more than the index of the last topic line met.
+std::size_t topicCursor(const ModelCatalogue& catalogue) {
+  std::size_t cursor = 0;
+  while (cursor < kTopicCount && catalogue.hasMetTopic(cursor)) ++cursor;
+  if (cursor > 0) {
+    EXPECT_TRUE(catalogue.isInTopic(cursor - 1)) << cursor;
+  }
+  return cursor;
+}
+
+// Whether the catalogue of a German-model file awaits the table line at `position` (from 0)
+// next: a copy of it renames that line to the French line of its row.
+bool awaitsTable(ModelCatalogue catalogue, std::size_t position) {
+  return catalogue.translateLine(kTableLines[position].german) == kTableLines[position].french;
+}
+
+// Walks the table cursor of a German-model file from `from` to `to`, through the table
+// lines of the model in order.
+void walkTables(ModelCatalogue& catalogue, std::size_t from, std::size_t to) {
+  for (std::size_t position = from; position < to; ++position) {
+    catalogue.translateLine(kTableLines[position].german);
   }
 }
 
@@ -46,31 +71,30 @@ const Steps kGermanTopics{
 struct ModelLineCase {
   std::string line;
   std::string expected;
-  bool de, fr, vd;
+  Model model;
 };
 
-TEST(TranslateLine, RecognisesTheThreeModelLinesByTheirBeginning) {
+TEST(ModelCatalogue, RecognisesTheThreeModelLinesByTheirBeginning) {
   const ModelLineCase cases[] = {
-      {"MODL DM01AVLV95FR24D", "MODL MD01MOMN95FR24F", true, false, false},
+      {"MODL DM01AVLV95FR24D", "MODL MD01MOMN95FR24F", Model::German},
       // Anything after the German model name is dropped.
-      {"MODL DM01AVLV95FR24D Version 2", "MODL MD01MOMN95FR24F", true, false, false},
-      {"MODL DM01AVLV95FR24Dx", "MODL MD01MOMN95FR24F", true, false, false},
-      {"MODL MD01MOMN95FR24F", "MODL MD01MOMN95FR24F", false, true, false},
-      {"MODL MD01MOMN95FR24F extra", "MODL MD01MOMN95FR24F extra", false, true, false},
-      {"MODL MD01MOVD", "MODL MD01MOVD", false, false, true},
-      {"MODL MD01MOVD_MN95", "MODL MD01MOVD_MN95", false, false, true},
+      {"MODL DM01AVLV95FR24D Version 2", "MODL MD01MOMN95FR24F", Model::German},
+      {"MODL DM01AVLV95FR24Dx", "MODL MD01MOMN95FR24F", Model::German},
+      {"MODL MD01MOMN95FR24F", "MODL MD01MOMN95FR24F", Model::French},
+      {"MODL MD01MOMN95FR24F extra", "MODL MD01MOMN95FR24F extra", Model::French},
+      {"MODL MD01MOVD", "MODL MD01MOVD", Model::Vd},
+      {"MODL MD01MOVD_MN95", "MODL MD01MOVD_MN95", Model::Vd},
   };
   for (const auto& c : cases) {
     ModelCatalogue catalogue;
-    EXPECT_EQ(catalogue.TranslateLine(c.line), c.expected);
-    EXPECT_EQ(catalogue.m_nTopicCursor, 1u) << c.line;
-    EXPECT_EQ(catalogue.m_bModelDE, c.de) << c.line;
-    EXPECT_EQ(catalogue.m_bModelFR, c.fr) << c.line;
-    EXPECT_EQ(catalogue.m_bModelVD, c.vd) << c.line;
+    EXPECT_EQ(catalogue.model(), Model::Unknown);
+    EXPECT_EQ(catalogue.translateLine(c.line), c.expected);
+    EXPECT_EQ(topicCursor(catalogue), 1u) << c.line;
+    EXPECT_EQ(catalogue.model(), c.model) << c.line;
   }
 }
 
-TEST(TranslateLine, OtherLinesLeaveTheModelUnknownAndTheSearchGoesOn) {
+TEST(ModelCatalogue, OtherLinesLeaveTheModelUnknownAndTheSearchGoesOn) {
   ModelCatalogue catalogue;
   expectTranslation(catalogue, {
                                    {"SCNT", "SCNT"},
@@ -81,32 +105,32 @@ TEST(TranslateLine, OtherLinesLeaveTheModelUnknownAndTheSearchGoesOn) {
                                    {"TOPI FixpunkteKategorie1", "TOPI FixpunkteKategorie1"},
                                    {"TABL LFP1Nachfuehrung", "TABL LFP1Nachfuehrung"},
                                });
-  EXPECT_EQ(catalogue.m_nTopicCursor, 0u);
-  EXPECT_EQ(catalogue.m_nTableCursor, 0u);
-  EXPECT_FALSE(catalogue.m_bModelDE || catalogue.m_bModelFR || catalogue.m_bModelVD);
+  EXPECT_EQ(topicCursor(catalogue), 0u);
+  EXPECT_EQ(catalogue.model(), Model::Unknown);
 
-  // A model line met later is still recognised; a second one is not.
+  // A model line met later is still recognised; a second one is not. The table line met
+  // before it did not move the table cursor.
+  expectTranslation(catalogue, {{"MODL DM01AVLV95FR24D", "MODL MD01MOMN95FR24F"}});
+  EXPECT_TRUE(awaitsTable(catalogue, 0));
   expectTranslation(catalogue, {
-                                   {"MODL DM01AVLV95FR24D", "MODL MD01MOMN95FR24F"},
                                    {"MODL MD01MOMN95FR24F", "MODL MD01MOMN95FR24F"},
                                    {"MODL DM01AVLV95FR24D", "MODL DM01AVLV95FR24D"},
                                });
-  EXPECT_TRUE(catalogue.m_bModelDE);
-  EXPECT_FALSE(catalogue.m_bModelFR);
+  EXPECT_EQ(catalogue.model(), Model::German);
 }
 
-TEST(TranslateLine, RenamesEveryGermanTopicInOrderAndNoneAfterTheLast) {
+TEST(ModelCatalogue, RenamesEveryGermanTopicInOrderAndNoneAfterTheLast) {
   ModelCatalogue catalogue;
-  catalogue.TranslateLine("MODL DM01AVLV95FR24D");
+  catalogue.translateLine("MODL DM01AVLV95FR24D");
   expectTranslation(catalogue, kGermanTopics);
-  EXPECT_EQ(catalogue.m_nTopicCursor, 22u);
+  EXPECT_EQ(topicCursor(catalogue), 22u);
   // Past the end of the list nothing is compared any more.
   expectTranslation(catalogue, {{"TOPI Dienstbarkeiten", "TOPI Dienstbarkeiten"},
                                 {"TOPI FixpunkteKategorie1", "TOPI FixpunkteKategorie1"}});
-  EXPECT_EQ(catalogue.m_nTopicCursor, 22u);
+  EXPECT_EQ(topicCursor(catalogue), 22u);
 }
 
-TEST(TranslateLine, RenamesTablesByTheirPlaceNotByTheirName) {
+TEST(ModelCatalogue, RenamesTablesByTheirPlaceNotByTheirName) {
   ModelCatalogue catalogue;
   expectTranslation(catalogue,
                     {
@@ -117,12 +141,13 @@ TEST(TranslateLine, RenamesTablesByTheirPlaceNotByTheirName) {
                         {"ETAB", "ETAB"},
                         {"TABL LFP1Nachfuehrung_Perimeter", "TABL Mise_a_jourPFP1_Perimetre"},
                     });
-  EXPECT_EQ(catalogue.m_nTableCursor, 2u);
+  EXPECT_TRUE(awaitsTable(catalogue, 2));
+  EXPECT_FALSE(awaitsTable(catalogue, 1));
 
-  // Let the cursor stand before "TABL BoFlaeche_Geometrie" (position 39) and walk from
-  // there through the land cover and the single objects: names that stand twice in the
-  // model ("Einzelpunkt", "Objektname", "Flaechenelement") get the French name of their place.
-  catalogue.m_nTableCursor = 38;
+  // Walk the cursor on to "TABL BoFlaeche_Geometrie" (position 39) and from there through
+  // the land cover and the single objects: names that stand twice in the model
+  // ("Einzelpunkt", "Objektname", "Flaechenelement") get the French name of their place.
+  walkTables(catalogue, 2, 38);
   expectTranslation(catalogue,
                     {
                         {"TABL BoFlaeche_Geometrie", "TABL SurfaceCS_Geometrie"},
@@ -153,10 +178,11 @@ TEST(TranslateLine, RenamesTablesByTheirPlaceNotByTheirName) {
                         {"TABL EinzelpunktPos", "TABL PosPoint_particulier"},
                         {"TABL HONachfuehrung", "TABL Mise_a_jourAL"},
                     });
-  EXPECT_EQ(catalogue.m_nTableCursor, 65u);
+  EXPECT_TRUE(awaitsTable(catalogue, 65));
+  EXPECT_FALSE(awaitsTable(catalogue, 64));
 
   // The third "Einzelpunkt", in the pipelines topic, and the last table of the list.
-  catalogue.m_nTableCursor = 110;
+  walkTables(catalogue, 65, 110);
   expectTranslation(catalogue, {
                                    {"TABL Signalpunkt", "TABL Signal"},
                                    {"TABL SignalpunktPos", "TABL PosSignal"},
@@ -164,16 +190,18 @@ TEST(TranslateLine, RenamesTablesByTheirPlaceNotByTheirName) {
                                    {"TABL EinzelpunktPos", "TABL PosPoint_particulier"},
                                    {"TABL Nummerierungsbereich", "TABL Domaine_numerotation"},
                                });
-  catalogue.m_nTableCursor = 193;
+  walkTables(catalogue, 115, 193);
   expectTranslation(catalogue, {
                                    {"TABL DBLinie", "TABL Servitude_Ligne"},
                                    {"TABL DBPunkt", "TABL Servitude_Point"},
                                    {"TABL DBPunkt", "TABL DBPunkt"},  // past the end
                                });
-  EXPECT_EQ(catalogue.m_nTableCursor, 195u);
+  // Past the end nothing is awaited.
+  EXPECT_FALSE(awaitsTable(catalogue, 194));
+  EXPECT_FALSE(awaitsTable(catalogue, 0));
 }
 
-TEST(TranslateLine, AMissingTableMakesTheTableCursorWaitWhileTopicsGoOn) {
+TEST(ModelCatalogue, AMissingTableMakesTheTableCursorWaitWhileTopicsGoOn) {
   ModelCatalogue catalogue;
   expectTranslation(catalogue,
                     {
@@ -189,11 +217,12 @@ TEST(TranslateLine, AMissingTableMakesTheTableCursorWaitWhileTopicsGoOn) {
                         {"TABL LFP1Nachfuehrung_Perimeter", "TABL Mise_a_jourPFP1_Perimetre"},
                         {"TABL LFP1", "TABL PFP1"},
                     });
-  EXPECT_EQ(catalogue.m_nTopicCursor, 3u);
-  EXPECT_EQ(catalogue.m_nTableCursor, 3u);
+  EXPECT_EQ(topicCursor(catalogue), 3u);
+  EXPECT_TRUE(awaitsTable(catalogue, 3));
+  EXPECT_FALSE(awaitsTable(catalogue, 2));
 }
 
-TEST(TranslateLine, ATopicLineWithATrailingBlankStopsTheTopicRenaming) {
+TEST(ModelCatalogue, ATopicLineWithATrailingBlankStopsTheTopicRenaming) {
   ModelCatalogue catalogue;
   expectTranslation(catalogue,
                     {
@@ -205,10 +234,10 @@ TEST(TranslateLine, ATopicLineWithATrailingBlankStopsTheTopicRenaming) {
                         {"TABL LFP1Nachfuehrung_Perimeter ", "TABL LFP1Nachfuehrung_Perimeter "},
                         {"TABL LFP1Nachfuehrung_Perimeter", "TABL Mise_a_jourPFP1_Perimetre"},
                     });
-  EXPECT_EQ(catalogue.m_nTopicCursor, 1u);
+  EXPECT_EQ(topicCursor(catalogue), 1u);
 }
 
-TEST(TranslateLine, FrenchAndVdModelsChangeNothingButCountTheFrenchTopics) {
+TEST(ModelCatalogue, FrenchAndVdModelsChangeNothingButCountTheFrenchTopics) {
   for (const std::string model : {"MODL MD01MOMN95FR24F", "MODL MD01MOVD"}) {
     ModelCatalogue catalogue;
     expectTranslation(catalogue, {
@@ -221,24 +250,27 @@ TEST(TranslateLine, FrenchAndVdModelsChangeNothingButCountTheFrenchTopics) {
                                      {"TOPI Points_fixesCategorie3", "TOPI Points_fixesCategorie3"},
                                      {"TOPI Points_fixesCategorie2", "TOPI Points_fixesCategorie2"},
                                  });
-    EXPECT_EQ(catalogue.m_nTopicCursor, 3u) << model;
-    EXPECT_EQ(catalogue.m_nTableCursor, 0u) << model;
+    EXPECT_EQ(topicCursor(catalogue), 3u) << model;
+    EXPECT_EQ(catalogue.translateLine("TABL LFP1Nachfuehrung"), "TABL LFP1Nachfuehrung") << model;
     for (const char* topic : {"TOPI Points_fixesCategorie3", "TOPI Couverture_du_sol",
                               "TOPI Objets_divers", "TOPI Altimetrie", "TOPI Nomenclature"}) {
-      EXPECT_EQ(catalogue.TranslateLine(topic), topic);
+      EXPECT_EQ(catalogue.translateLine(topic), topic);
     }
-    EXPECT_EQ(catalogue.m_nTopicCursor, 8u) << model;
+    EXPECT_EQ(topicCursor(catalogue), 8u) << model;
   }
 }
 
-TEST(TranslateLine, ResetStartsAFreshRun) {
+// A run starts with a catalogue of its own: nothing of another catalogue's walk is shared.
+TEST(ModelCatalogue, EachCatalogueWalksOnItsOwn) {
+  ModelCatalogue earlier;
+  earlier.translateLine("MODL MD01MOMN95FR24F");
+  earlier.translateLine("TOPI Points_fixesCategorie1");
   ModelCatalogue catalogue;
-  catalogue.TranslateLine("MODL MD01MOMN95FR24F");
-  catalogue.TranslateLine("TOPI Points_fixesCategorie1");
-  catalogue.Reset();
-  EXPECT_EQ(catalogue.TranslateLine("MODL DM01AVLV95FR24D"), "MODL MD01MOMN95FR24F");
-  EXPECT_EQ(catalogue.TranslateLine("TOPI FixpunkteKategorie1"), "TOPI Points_fixesCategorie1");
-  EXPECT_FALSE(catalogue.m_bModelFR);
+  EXPECT_EQ(catalogue.translateLine("MODL DM01AVLV95FR24D"), "MODL MD01MOMN95FR24F");
+  EXPECT_EQ(catalogue.translateLine("TOPI FixpunkteKategorie1"), "TOPI Points_fixesCategorie1");
+  EXPECT_EQ(catalogue.model(), Model::German);
+  EXPECT_EQ(earlier.model(), Model::French);
+  EXPECT_EQ(topicCursor(earlier), 2u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The indexed reconciliation against a plain one.
 //
 // The converter finds the counterpart of a boundary line through indexes and its end points
-// through a hash table, and it copies vertex lines by seeking back in its read buffer. This
+// through a hash table, and it copies vertex lines from its own copy of each boundary line. This
 // test keeps a deliberately plain converter of the same rules: every file held as a list of
 // lines, every boundary line compared with every reference line in file order with the five
 // tests, end points kept in a plain list that is searched from the front. Both convert many
@@ -23,17 +23,24 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/conversion_engine.h"
+#include "conversion/area_tables.h"
 #include "conversion/model_catalogue.h"
 #include "conversion/table_filters.h"
-#include "geometry/reconciliation.h"
+#include "geometry/area_reconciler.h"
+#include "geometry/boundary_line_reader.h"
+#include "geometry/boundary_line_store.h"
+#include "geometry/boundary_matching.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
+#include "support/conversion_run.h"
 #include "support/test_files.h"
-#include "text/text_catalogue.h"
 
 namespace {
 
+using orvanto::conversion::kTableCount;
+using orvanto::conversion::kTableLines;
+using orvanto::conversion::kTopicCount;
+using orvanto::conversion::kTopicLines;
 using orvanto::conversion::ModelCatalogue;
 using orvanto::testing::readFile;
 using orvanto::testing::ScratchDir;
@@ -210,15 +217,14 @@ class PlainConverter {
     m_nextObjectNo = 999999;
     std::string line;
     while (backup.Read(line)) {
-      const std::string translated(catalogue.TranslateLine(line));
+      const std::string translated(catalogue.translateLine(line));
       if (StartsWith(translated, "TABL")) {
-        bool noSplit = false;
-        if (orvanto::conversion::IsAreaGeometryTable(translated, catalogue, noSplit)) {
+        if (const auto area = orvanto::conversion::findAreaTable(translated, catalogue)) {
           out += translated + "\r\n";
-          if (!RewriteTable(translated, backup, orig, noSplit, out)) return std::nullopt;
+          if (!RewriteTable(translated, backup, orig, !area->splits, out)) return std::nullopt;
           continue;
         }
-        if (orvanto::conversion::ShouldEmptyTable(translated, catalogue)) {
+        if (orvanto::conversion::isEmptiedPointTable(translated, catalogue)) {
           out += translated + "\r\n";
           while (backup.Read(line) && line != "ETAB") {
           }
@@ -370,17 +376,14 @@ struct GenLine {
 
 std::vector<std::string> AreaTableNames() {
   std::vector<std::string> names;
-  for (unsigned n = orvanto::text::kTextFirstAreaTable; n <= orvanto::text::kTextLastAreaTable;
-       ++n) {
-    names.emplace_back(orvanto::text::catalogueText(orvanto::text::Language::French, n));
-  }
+  for (const auto& table : orvanto::conversion::kAreaTables) names.emplace_back(table.name);
   return names;
 }
 
 // The topic of each table of the catalogue: index of the first table of topics 1 to 21.
-constexpr std::size_t kTopicFirstTable[ModelCatalogue::kTopicCount] = {
-    0,   0,   9,   18,  27,  48,  64,  71,  81,  102, 114,
-    118, 127, 132, 137, 138, 144, 147, 150, 162, 175, 186};
+constexpr std::size_t kTopicFirstTable[kTopicCount] = {0,   0,   9,   18,  27,  48,  64,  71,
+                                                       81,  102, 114, 118, 127, 132, 137, 138,
+                                                       144, 147, 150, 162, 175, 186};
 
 class CaseGenerator {
  public:
@@ -579,7 +582,6 @@ class CaseGenerator {
 
   // A pair of files with a few tables in a free order, mostly of the French model.
   void FreePair(std::vector<std::string>& original, std::vector<std::string>& mutation) {
-    const ModelCatalogue catalogue;
     const std::vector<std::string> areaNames = AreaTableNames();
     const std::string model = Pick(std::vector<std::string>{
         "MODL MD01MOMN95FR24F", "MODL MD01MOMN95FR24F", "MODL MD01MOMN95FR24F", "MODL MD01MOVD",
@@ -590,8 +592,8 @@ class CaseGenerator {
     std::size_t topic = 1;
     const int tables = Int(1, 5);
     for (int t = 0; t < tables; ++t) {
-      if (Chance(0.3) && topic < ModelCatalogue::kTopicCount) {
-        const std::string topicLine(catalogue.m_strTopicFR[topic++]);
+      if (Chance(0.3) && topic < kTopicCount) {
+        const std::string topicLine(kTopicLines[topic++].french);
         original.push_back(topicLine);
         mutation.push_back(topicLine);
       }
@@ -630,22 +632,20 @@ class CaseGenerator {
 
   // A German-model mutation and a French-model original with every table of the model.
   void GermanPair(std::vector<std::string>& original, std::vector<std::string>& mutation) {
-    const ModelCatalogue catalogue;
     const std::vector<std::string> areaNames = AreaTableNames();
     for (auto* file : {&original, &mutation}) {
       file->insert(file->end(), {"SCNT", "generated", "////", "MTID INTERLIS1"});
     }
-    original.emplace_back(catalogue.m_strTopicFR[0]);
-    mutation.emplace_back(catalogue.m_strTopicDE[0]);
-    for (std::size_t topic = 1; topic < ModelCatalogue::kTopicCount; ++topic) {
-      original.emplace_back(catalogue.m_strTopicFR[topic]);
-      mutation.emplace_back(catalogue.m_strTopicDE[topic]);
-      const std::size_t end = topic + 1 < ModelCatalogue::kTopicCount ? kTopicFirstTable[topic + 1]
-                                                                      : ModelCatalogue::kTableCount;
+    original.emplace_back(kTopicLines[0].french);
+    mutation.emplace_back(kTopicLines[0].german);
+    for (std::size_t topic = 1; topic < kTopicCount; ++topic) {
+      original.emplace_back(kTopicLines[topic].french);
+      mutation.emplace_back(kTopicLines[topic].german);
+      const std::size_t end = topic + 1 < kTopicCount ? kTopicFirstTable[topic + 1] : kTableCount;
       for (std::size_t t = kTopicFirstTable[topic]; t < end; ++t) {
-        const std::string french(catalogue.m_strTableFR[t]);
+        const std::string french(kTableLines[t].french);
         original.push_back(french);
-        mutation.emplace_back(catalogue.m_strTableDE[t]);
+        mutation.emplace_back(kTableLines[t].german);
         const bool area =
             std::find(areaNames.begin(), areaNames.end(), french.substr(5)) != areaNames.end();
         if (area) {
@@ -686,22 +686,18 @@ class CaseGenerator {
 // both must write the same bytes.
 void ExpectSameConversion(const std::string& original, const std::string& mutation,
                           const std::string& suffix, Coverage& coverage, const std::string& what) {
-  ScratchDir dir;
-  orvanto::conversion::ConversionEngine engine;
-  engine.m_strOriginalFile = dir.write("original.itf", original);
-  engine.m_strMutationFile = dir.write("mutation.itf", mutation);
-  engine.m_strSuffix = suffix;
-  const orvanto::conversion::RunResult result = engine.OnStartConversion();
+  const orvanto::testing::ConversionOutcome outcome =
+      orvanto::testing::convert(original, mutation, suffix);
 
   PlainConverter plain(suffix, coverage);
   const std::optional<std::string> expected = plain.Convert(original, mutation);
-  ASSERT_EQ(result.succeeded, expected.has_value()) << what << ": " << result.cause;
+  ASSERT_EQ(outcome.result.succeeded, expected.has_value()) << what << ": " << outcome.result.cause;
   if (!expected) {
     ++coverage.failures;
-    EXPECT_EQ(readFile(engine.m_strMutationFile), mutation) << what;
+    EXPECT_EQ(outcome.output, mutation) << what;
     return;
   }
-  const std::string actual = readFile(engine.m_strMutationFile);
+  const std::string& actual = outcome.output;
   if (actual == *expected) return;
   std::size_t at = 0;
   while (at < actual.size() && at < expected->size() && actual[at] == (*expected)[at]) ++at;
@@ -752,9 +748,10 @@ TEST(MatcherEquivalence, GermanModelFilesWithEveryTableConvertToTheSameBytes) {
   ExpectCovered(coverage);
 }
 
-// One table at a time, straight through the reconciler: the match of every boundary line
-// (with the reference ring it takes) is the plain scan's, and the rewritten table is the
-// same also when the read buffers are so small that the seek back leaves them.
+// One table at a time, straight through the reconciler: the rewritten table is the plain
+// converter's also when the read buffers are so small that a boundary line spans several
+// refills; and the match of every boundary line (with the reference ring it takes) is the
+// plain scan's.
 TEST(MatcherEquivalence, EveryLineMatchesLikeThePlainScanWhateverTheReadBuffer) {
   Coverage coverage;
   const std::size_t bufferSizes[] = {3, 61, 4096,
@@ -785,42 +782,60 @@ TEST(MatcherEquivalence, EveryLineMatchesLikeThePlainScanWhateverTheReadBuffer) 
     const std::string originalPath = dir.write("original.itf", originalBytes);
     const std::string mutationPath = dir.write("mutation.itf", mutationBytes);
     const std::size_t bufferSize = bufferSizes[seed % 4];
-    orvanto::geometry::AreaReconciler reconciler;
-    reconciler.m_writer.m_bNoSplit = noSplit;
     {
+      orvanto::geometry::AreaReconciler reconciler(" @");
       orvanto::platform::LineReader original(originalPath, bufferSize);
       orvanto::platform::LineReader backup(mutationPath, bufferSize);
       orvanto::platform::LineWriter output(dir.file("output.itf"));
-      reconciler.ReconcileAreaTable("TABL SurfaceCS_Geometrie", backup, original, output);
+      reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
+                                noSplit ? orvanto::geometry::SplitPolicy::Never
+                                        : orvanto::geometry::SplitPolicy::AtEndPoints,
+                                backup, original, output);
       output.close();
     }
     ASSERT_EQ(readFile(dir.file("output.itf")), expected) << what << ", buffer " << bufferSize;
 
-    // The store keeps the table's reference lines: match each boundary line once more,
-    // the converter's store reading the file, the plain scan its own list of lines.
+    // Match each boundary line once more: the converter's store and matcher reading the
+    // files through the same buffers, the plain scan its own list of lines.
     const std::vector<PlainLine>& refs = plain.references();
-    ASSERT_EQ(reconciler.m_store.refLineCount(), refs.size()) << what;
+    orvanto::geometry::BoundaryLineStore store;
+    {
+      orvanto::platform::LineReader original(originalPath, bufferSize);
+      std::string tableLine;
+      ASSERT_TRUE(original.readLine(tableLine));
+      orvanto::geometry::BoundaryLineReader references(original);
+      store.load(references);
+    }
+    ASSERT_EQ(store.referenceLineCount(), refs.size()) << what;
     orvanto::platform::LineReader backup(mutationPath, bufferSize);
+    orvanto::geometry::BoundaryLineReader lines(backup);
+    orvanto::geometry::MutationLine line;
+    orvanto::geometry::BoundaryLineMatcher matcher;
     LineList plainLines(mutationBytes);
-    std::string line;
     std::string plainLine;
-    while (backup.readLine(line)) {
-      ASSERT_TRUE(plainLines.Read(plainLine));
-      if (!StartsWith(line, "OBJE")) continue;
+    while (const orvanto::geometry::BoundaryLine* read = lines.next()) {
+      do {
+        ASSERT_TRUE(plainLines.Read(plainLine)) << what;
+      } while (!StartsWith(plainLine, "OBJE"));
       PlainLine current;
       current.lastAttr = LastAttr(plainLine);
       while (plainLines.Read(plainLine) && plainLine != "ELIN") {
         current.vertices.push_back(Tokens(plainLine));
       }
       current.closed = Coincide(current.vertices.front(), current.vertices.back());
-      reconciler.m_store.ReadMutationPolyline(backup, line);
+      ASSERT_EQ(read->vertices.size(), current.vertices.size()) << what;
+      line.assign(*read);
       const PlainMatch want = ScanAll(refs, current);
-      const orvanto::geometry::MatchResult got = reconciler.Match();
+      const orvanto::geometry::Match got = matcher.match(store, line);
       ASSERT_EQ(got.found, want.found) << what;
-      ASSERT_EQ(got.take, want.take) << what;
+      ASSERT_EQ(got.takesRing, want.take) << what;
       if (want.take) {
-        ASSERT_EQ(got.takeIndex, want.takeIndex) << what;
+        ASSERT_EQ(got.ring, want.takeIndex) << what;
       }
+    }
+    // The reader ended with the table: no boundary line is left.
+    while (plainLines.Read(plainLine) && plainLine != "ETAB") {
+      ASSERT_FALSE(StartsWith(plainLine, "OBJE")) << what;
     }
   }
   ExpectCovered(coverage);

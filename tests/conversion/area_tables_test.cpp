@@ -1,6 +1,6 @@
-// Boundary line reconciliation and splitting, driven through whole conversion runs: an
-// original and a mutation holding one area-geometry table, and the expected output file
-// written out by hand from the matching and splitting rules.
+// The area-geometry tables in whole conversion runs: an original and a mutation holding
+// one or a few such tables, and the expected output file written out by hand from the
+// matching and splitting rules.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,9 +10,8 @@
 #include "support/conversion_run.h"
 #include "support/test_files.h"
 #include "support/transfer_file.h"
-#include "text/text_catalogue.h"
 
-namespace orvanto::geometry {
+namespace orvanto::conversion {
 namespace {
 
 using testing::concat;
@@ -222,12 +221,9 @@ std::vector<TableCase> splitCases() {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const TableCase& c, std::ostream* out) { *out << c.name; }
 
-class AreaTable : public ::testing::TestWithParam<TableCase> {
- protected:
-  void SetUp() override { text::setUiLanguage(text::Language::German); }
-};
+class AreaTableConversion : public ::testing::TestWithParam<TableCase> {};
 
-TEST_P(AreaTable, GivesTheExpectedFile) {
+TEST_P(AreaTableConversion, GivesTheExpectedFile) {
   const TableCase& c = GetParam();
   const auto outcome = convert(frenchModelFile(c.tableLine, c.original),
                                frenchModelFile(c.tableLine, c.mutation), c.suffix);
@@ -237,9 +233,11 @@ TEST_P(AreaTable, GivesTheExpectedFile) {
 
 std::string caseName(const ::testing::TestParamInfo<TableCase>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Matching, AreaTable, ::testing::ValuesIn(matchingCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(Rings, AreaTable, ::testing::ValuesIn(ringCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(Splitting, AreaTable, ::testing::ValuesIn(splitCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Matching, AreaTableConversion, ::testing::ValuesIn(matchingCases()),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Rings, AreaTableConversion, ::testing::ValuesIn(ringCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Splitting, AreaTableConversion, ::testing::ValuesIn(splitCases()),
+                         caseName);
 
 TEST(AreaTables, SplittingFollowsTheTable) {
   struct Case {
@@ -349,4 +347,4 @@ TEST(AreaTables, TheEndOfTheFileEndsALineAndTheTable) {
 }
 
 }  // namespace
-}  // namespace orvanto::geometry
+}  // namespace orvanto::conversion

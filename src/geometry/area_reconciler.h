@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/boundary_line_splitter.h"
+#include "geometry/boundary_line_store.h"
+#include "geometry/boundary_matching.h"
+#include "platform/line_reader.h"
+#include "platform/line_writer.h"
+
+namespace orvanto::geometry {
+
+// Reconciles the area-geometry tables of the mutation with the same tables of the
+// original, one table at a time, for one conversion run.
+//
+// Each boundary line of the mutation's table is matched against the table's reference
+// lines (BoundaryLineMatcher). A line with a counterpart keeps its object line; a line
+// without one gets the last attribute of its object line replaced by the suffix. A ring
+// may take the vertices of a reference ring; every other line keeps its vertex lines as
+// read and may be cut at end points (BoundaryLineSplitter). Lines between the boundary
+// lines are dropped.
+class AreaReconciler {
+ public:
+  // `suffix` replaces the last attribute of a boundary line without counterpart: " @", or
+  // " 0" in test mode.
+  explicit AreaReconciler(std::string_view suffix) : m_suffix(suffix) {}
+
+  // Takes over the table whose table line `tableLine` was just written to `output`;
+  // `mutation` stands on the line after it, `original` wherever the previous table left
+  // it. Finds the same table line in `original`, searching forward, and loads that
+  // table's boundary lines as the reference lines; when the original does not hold the
+  // table behind its position, the table has no reference lines and `original` stays
+  // where it stood, so that later tables are still found. Then reads the mutation's table
+  // up to and including its "ETAB" line (or to the end of the file) and writes its body
+  // and "ETAB". `tableLine` may view the mutation reader's buffer.
+  //
+  // Throws InputError for a boundary line of the mutation without vertex lines.
+  void reconcileTable(std::string_view tableLine, SplitPolicy policy,
+                      platform::LineReader& mutation, platform::LineReader& original,
+                      platform::LineWriter& output);
+
+ private:
+  void loadReferenceLines(const std::string& tableLine, platform::LineReader& original);
+  void writeRing(platform::LineWriter& output, const ReferenceLine& ring);
+
+  std::string m_suffix;
+  BoundaryLineStore m_store;
+  BoundaryLineMatcher m_matcher;
+  BoundaryLineSplitter m_splitter;
+  std::string m_objectLine;    // a rewritten object line
+  std::vector<Vertex> m_ring;  // the vertices of a reference ring being written
+  // Table lines that a search of the original did not find, with the position the search
+  // started at. The original is only read forward, so a later search from that position
+  // on cannot find them either: a mutation repeating a missing table thousands of times
+  // does not read the original to its end thousands of times.
+  std::unordered_map<std::string, std::int64_t> m_notFoundFrom;
+};
+
+}  // namespace orvanto::geometry

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "platform/large_memory.h"
+
+namespace orvanto::geometry {
+
+// A growing array held in chunks that never move: growing copies nothing and never holds
+// the old and the new storage at once, and a reference stays valid until clear(). A chunk
+// is one large page; all but the first are offered to the system as such, which spares
+// random accesses into a big table most address translation misses. A chunk is allocated
+// without being filled; its elements are made as they are appended. Chunks are kept for
+// reuse when the array is cleared. For small records of a power-of-two size.
+template <typename T>
+class ChunkedArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  static_assert((sizeof(T) & (sizeof(T) - 1)) == 0 && sizeof(T) <= 64);
+
+ public:
+  T& operator[](std::size_t i) noexcept { return m_chunks[i >> kChunkBits].get()[i & kChunkMask]; }
+  const T& operator[](std::size_t i) const noexcept {
+    return m_chunks[i >> kChunkBits].get()[i & kChunkMask];
+  }
+  std::size_t size() const noexcept { return m_size; }
+
+  void append(const T& value) {
+    if ((m_size >> kChunkBits) == m_chunks.size()) {
+      m_chunks.push_back(platform::AllocateLargeArray<T>(kChunkSize, !m_chunks.empty()));
+    }
+    ::new (static_cast<void*>(&(*this)[m_size])) T(value);
+    ++m_size;
+  }
+
+  void clear() noexcept { m_size = 0; }
+
+ private:
+  static constexpr unsigned log2(std::size_t n) { return n <= 1 ? 0 : 1 + log2(n / 2); }
+  static constexpr unsigned kChunkBits = log2(platform::kLargePage / sizeof(T));
+  static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
+  static constexpr std::size_t kChunkMask = kChunkSize - 1;
+
+  std::vector<platform::LargeBlock<T>> m_chunks;
+  std::size_t m_size = 0;
+};
+
+}  // namespace orvanto::geometry

@@ -1,0 +1,42 @@
+#include "geometry/line_kinds.h"
+
+namespace orvanto::geometry {
+
+// One pass over the line: every vertex line of both files is split here.
+Vertex splitVertexLine(std::string_view line) noexcept {
+  auto isWhite = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  auto view = [](const char* from, const char* to) {
+    return std::string_view(from, static_cast<std::size_t>(to - from));
+  };
+  Vertex vertex;
+  const char* at = line.data();
+  const char* end = at + line.size();
+  const char* blank = at;
+  while (blank != end && *blank != ' ') ++blank;
+  vertex.keyword = view(at, blank);
+  if (blank == end) return vertex;
+
+  // The rest after the keyword's blank, without white space at either end.
+  at = blank + 1;
+  while (at != end && isWhite(*at)) ++at;
+  while (end != at && isWhite(end[-1])) --end;
+  blank = at;
+  while (blank != end && *blank != ' ') ++blank;
+  vertex.first = view(at, blank);
+  if (blank == end) return vertex;
+
+  // The rest after the first coordinate's blank (its end is already without white space).
+  at = blank + 1;
+  while (at != end && isWhite(*at)) ++at;
+  blank = at;
+  while (blank != end && *blank != ' ') ++blank;
+  vertex.second = view(at, blank);
+  return vertex;
+}
+
+std::string_view lastAttribute(std::string_view objectLine) noexcept {
+  const std::size_t blank = objectLine.rfind(' ');
+  return blank == std::string_view::npos ? objectLine : objectLine.substr(blank + 1);
+}
+
+}  // namespace orvanto::geometry
