@@ -29,7 +29,7 @@ class ChunkedArray {
 
   void append(const T& value) {
     if ((m_size >> kChunkBits) == m_chunks.size()) {
-      m_chunks.push_back(platform::AllocateLargeArray<T>(kChunkSize, !m_chunks.empty()));
+      m_chunks.push_back(platform::allocateLargeArray<T>(kChunkSize, !m_chunks.empty()));
     }
     ::new (static_cast<void*>(&(*this)[m_size])) T(value);
     ++m_size;

@@ -17,7 +17,7 @@ void HashIndex::insert(std::uint64_t hash, std::uint32_t entry) {
     const std::size_t oldSize = m_size;
     platform::LargeBlock<std::uint64_t> old = std::move(m_slots);
     m_size = oldSize == 0 ? 1024 : oldSize * 2;
-    m_slots = platform::AllocateLargeArray<std::uint64_t>(m_size, true);
+    m_slots = platform::allocateLargeArray<std::uint64_t>(m_size, true);
     std::memset(m_slots.get(), 0, m_size * sizeof(std::uint64_t));
     for (std::size_t i = 0; i < oldSize; ++i) {
       const std::uint64_t slot = old.get()[i];

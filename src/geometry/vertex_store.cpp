@@ -42,7 +42,7 @@ void VertexStore::makeRoom(std::size_t bytes) {
   if (next == m_blocks.size() || m_blocks[next].size < bytes) {
     const std::size_t size = std::max(next == 0 ? kFirstBlockSize : kBlockSize, bytes);
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(next),
-                    Block{platform::AllocateLargeArray<char>(size, next > 0), size});
+                    Block{platform::allocateLargeArray<char>(size, next > 0), size});
   }
   m_current = next;
   m_used = 0;

@@ -27,10 +27,4 @@ LargeBlock<T> allocateLargeArray(std::size_t count, bool largePages) {
   return LargeBlock<T>(static_cast<T*>(allocateLarge(count * sizeof(T), largePages)));
 }
 
-// Transitional: the earlier spelling, for callers not yet renamed; goes once none is left.
-template <typename T>
-LargeBlock<T> AllocateLargeArray(std::size_t count, bool largePages) {
-  return allocateLargeArray<T>(count, largePages);
-}
-
 }  // namespace orvanto::platform

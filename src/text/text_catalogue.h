@@ -39,6 +39,3 @@ std::string_view failureMessage(Language language = uiLanguage());
 std::string_view failureCaption(Language language = uiLanguage());
 
 }  // namespace orvanto::text
-
-// Transitional, for code that still asks for the area-table names by number.
-#include "text/numbered_texts.h"

@@ -63,33 +63,5 @@ TEST(TextCatalogue, TheDefaultLanguageIsTheChosenOne) {
   setUiLanguage(before);
 }
 
-// Transitional, with the numbered names: the area-geometry table names 13 to 24, the same in
-// both languages; other numbers give no text.
-TEST(NumberedTexts, AreaTableNamesUnderTheirNumbers) {
-  const std::string names[] = {
-      "SurfaceCS_Geometrie",
-      "Nom_local_Geometrie",
-      "Bien_fondsProj_Geometrie",
-      "DDPProj_Geometrie",
-      "MineProj_Geometrie",
-      "Bien_fonds_Geometrie",
-      "DDP_Geometrie",
-      "Mine_Geometrie",
-      "Element_surfacique_Geometrie",
-      "Limite_commune_Geometrie",
-      "Geometrie_plan_Geometrie",
-      "Niveau_tolerance_Geometrie",
-  };
-  for (unsigned n = kTextFirstAreaTable; n <= kTextLastAreaTable; ++n) {
-    EXPECT_EQ(catalogueText(Language::German, n), names[n - 13]);
-    EXPECT_EQ(catalogueText(Language::French, n), names[n - 13]);
-    EXPECT_EQ(CYrTranslator().s(n), names[n - 13]);
-  }
-  for (const unsigned n : {0u, 1u, 12u, 25u, 26u, 27u, 4000000000u}) {
-    EXPECT_EQ(catalogueText(Language::German, n), "") << n;
-    EXPECT_EQ(CYrTranslator().s(n), "") << n;
-  }
-}
-
 }  // namespace
 }  // namespace orvanto::text
