@@ -3,8 +3,8 @@
 #
 #   fuzz/run_fuzzers.sh [SECONDS_PER_TARGET] [TARGET...]
 #
-# SECONDS_PER_TARGET defaults to 60; the targets default to all four (line_reader,
-# conversion, string_export, string_update). The build goes to $ORVANTO_FUZZ_BUILD
+# SECONDS_PER_TARGET defaults to 60; the targets default to all five (line_reader,
+# conversion_memory, conversion, string_export, string_update). The build goes to $ORVANTO_FUZZ_BUILD
 # (default build-fuzz at the repository root). The seed corpus in fuzz/corpus/<target> is
 # only read; new inputs go to <build>/corpus/<target>, inputs that broke an invariant or
 # crashed to <build>/findings/<target>. Each target gets its own scratch folder on tmpfs,
@@ -15,7 +15,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(line_reader conversion string_export string_update)
+  targets=(line_reader conversion_memory conversion string_export string_update)
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +33,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 dictionary() {
   case "$1" in
-    conversion) echo "-dict=$root/fuzz/conversion.dict" ;;
+    conversion | conversion_memory) echo "-dict=$root/fuzz/conversion.dict" ;;
     string_export | string_update) echo "-dict=$root/fuzz/string_tables.dict" ;;
   esac
 }
