@@ -62,7 +62,7 @@ for target in "${targets[@]}"; do
     echo "   FOUND: exit $result, $found input(s) in $findings; see $log"
     grep -m 3 -E 'ERROR|invariant broken|SUMMARY' "$log" | sed 's/^/   /' || true
   fi
-  summary+=$(printf '%-14s %12s executions  coverage %6s  findings %s' \
+  summary+=$(printf '%-18s %12s executions  coverage %6s  findings %s' \
     "$target" "${executions:-?}" "${coverage:-?}" "$found")$'\n'
 done
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with the tests, and runs all tests: the
 # engine and GUI tests (headless), then the engine tests once more under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer, and last each fuzz target for 30 seconds on its seeds.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVANTO_BUILD_DIR:-$root/build}"
@@ -16,3 +16,5 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 if [ -x "$root/.ci/sanitize-tests.sh" ] || [ -f "$root/.ci/sanitize-tests.sh" ]; then
   bash "$root/.ci/sanitize-tests.sh"
 fi
+
+bash "$root/.ci/fuzz-check.sh" 30
