@@ -173,6 +173,10 @@ class Scenario:
                 found += 1
         raise ValueError("no two lines meet")
 
+    def pairs(self, count):
+        """The first `count` pairs of lines that meet, as joinable gives them."""
+        return [self.joinable(k) for k in range(count)]
+
     def ring(self, skip=0, max_vertices=8):
         rings = [b for b in self.all if b.closed() and 5 <= len(b.vertices) <= max_vertices
                  and not any(v.startswith("ARCP") for v in b.vertices)]
@@ -370,6 +374,17 @@ def main():
     vd_original = vd_file("VD model, original", {9: [(
         "TABL Element_surfacique_Geometrie", boundary_lines(surface_original))]})
     seeds["vd-model"] = seed(PLAIN, vd_original, vd)
+
+    # A larger table: more reference lines than fit into one block of the fuzz build's
+    # chunked arrays (64 lines); the mutation's lines run along several of them.
+    short = [b for b in land.small if len(b.vertices) == 2 and not b.closed()][:72]
+    many_original = french_file("original, many short lines", {
+        4: [("TABL SurfaceCS_Geometrie", boundary_lines(short))]})
+    many_mutation = french_file("mutation, lines along them", {
+        4: [("TABL SurfaceCS_Geometrie", boundary_lines(
+            [short[71], reversed_line(short[66]), short[3]] +
+            [joined(a, b) for a, b in land.pairs(4)]))]})
+    seeds["fr-many-reference-lines"] = seed(PLAIN, many_original, many_mutation)
 
     # Refused input and a cut-off file.
     refused = mutation_fr[:]
