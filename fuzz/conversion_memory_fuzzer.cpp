@@ -247,6 +247,6 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 
 // A quarantine of 64 MiB instead of the address sanitizer's 256: freed memory is still held
 // back for many inputs, but a run's allocations stay in memory already mapped instead of
-// faulting in fresh pages. Measured: about 0.5 instead of 0.9 ms per conversion. An
-// ASAN_OPTIONS setting in the environment still takes precedence.
+// faulting in fresh pages. Measured on the seeds' inputs: about 0.5 instead of 0.9 ms of
+// processor time per input. ASAN_OPTIONS in the environment still take precedence.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }

@@ -55,6 +55,7 @@ for target in "${targets[@]}"; do
   result=$?
   set -e
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   found=$(find "$findings" -type f | wc -l)
   if [ "$result" -ne 0 ] || [ "$found" -ne 0 ]; then
@@ -62,8 +63,8 @@ for target in "${targets[@]}"; do
     echo "   FOUND: exit $result, $found input(s) in $findings; see $log"
     grep -m 3 -E 'ERROR|invariant broken|SUMMARY' "$log" | sed 's/^/   /' || true
   fi
-  summary+=$(printf '%-18s %12s executions  coverage %6s  findings %s' \
-    "$target" "${executions:-?}" "${coverage:-?}" "$found")$'\n'
+  summary+=$(printf '%-18s %12s executions %7s/s  coverage %6s  findings %s' \
+    "$target" "${executions:-?}" "${rate:-?}" "${coverage:-?}" "$found")$'\n'
 done
 
 echo
