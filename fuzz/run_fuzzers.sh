@@ -3,8 +3,8 @@
 #
 #   fuzz/run_fuzzers.sh [SECONDS_PER_TARGET] [TARGET...]
 #
-# SECONDS_PER_TARGET defaults to 60; the targets default to all four (line_reader,
-# conversion, string_export, string_update). The build goes to $ORVANTO_FUZZ_BUILD
+# SECONDS_PER_TARGET defaults to 60; the targets default to all five (line_reader,
+# conversion_memory, conversion, string_export, string_update). The build goes to $ORVANTO_FUZZ_BUILD
 # (default build-fuzz at the repository root). The seed corpus in fuzz/corpus/<target> is
 # only read; new inputs go to <build>/corpus/<target>, inputs that broke an invariant or
 # crashed to <build>/findings/<target>. Each target gets its own scratch folder on tmpfs,
@@ -15,7 +15,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(line_reader conversion string_export string_update)
+  targets=(line_reader conversion_memory conversion string_export string_update)
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +33,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 dictionary() {
   case "$1" in
-    conversion) echo "-dict=$root/fuzz/conversion.dict" ;;
+    conversion | conversion_memory) echo "-dict=$root/fuzz/conversion.dict" ;;
     string_export | string_update) echo "-dict=$root/fuzz/string_tables.dict" ;;
   esac
 }
@@ -55,6 +55,7 @@ for target in "${targets[@]}"; do
   result=$?
   set -e
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
   found=$(find "$findings" -type f | wc -l)
   if [ "$result" -ne 0 ] || [ "$found" -ne 0 ]; then
@@ -62,8 +63,8 @@ for target in "${targets[@]}"; do
     echo "   FOUND: exit $result, $found input(s) in $findings; see $log"
     grep -m 3 -E 'ERROR|invariant broken|SUMMARY' "$log" | sed 's/^/   /' || true
   fi
-  summary+=$(printf '%-14s %12s executions  coverage %6s  findings %s' \
-    "$target" "${executions:-?}" "${coverage:-?}" "$found")$'\n'
+  summary+=$(printf '%-18s %12s executions %7s/s  coverage %6s  findings %s' \
+    "$target" "${executions:-?}" "${rate:-?}" "${coverage:-?}" "$found")$'\n'
 done
 
 echo

@@ -8,6 +8,9 @@ packages=(
   libgtest-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libgl-dev
   time
+  # The fuzz targets: clang, its sanitizer and libFuzzer runtimes (only recommended by
+  # clang, so not installed with it here), and llvm-symbolizer for readable reports.
+  clang libclang-rt-dev llvm
 )
 
 missing=()

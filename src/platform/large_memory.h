@@ -9,7 +9,15 @@ namespace orvanto::platform {
 // least kLargePage bytes asked for with `largePages` is aligned to that size and offered to
 // the system for large pages, which cost less to fault in and to address at random than
 // ordinary pages. The contents are not initialised. Throws std::bad_alloc.
+//
+// Fuzz builds define ORVANTO_LARGE_PAGE_BYTES as a small size: the arrays and arenas built
+// on these blocks then cross their block boundaries at the sizes a fuzzer tries, and a run
+// on a small input allocates little.
+#if defined(ORVANTO_LARGE_PAGE_BYTES)
+inline constexpr std::size_t kLargePage = ORVANTO_LARGE_PAGE_BYTES;
+#else
 inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
+#endif
 
 void* allocateLarge(std::size_t bytes, bool largePages);
 void releaseLarge(void* memory) noexcept;

@@ -1,6 +1,10 @@
 #include "platform/line_reader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "platform/file_error.h"
 
 namespace orvanto::platform {
 
@@ -8,6 +12,25 @@ LineReader::LineReader(const std::string& path, std::size_t bufferSize)
     : m_file(path, RawFile::Mode::Read),
       m_buffer(new char[bufferSize == 0 ? 1 : bufferSize]),
       m_capacity(bufferSize == 0 ? 1 : bufferSize) {}
+
+LineReader::LineReader(InMemory, std::string_view bytes, std::size_t bufferSize)
+    : m_buffer(new char[bufferSize == 0 ? 1 : bufferSize]),
+      m_capacity(bufferSize == 0 ? 1 : bufferSize),
+      m_memory(bytes),
+      m_inMemory(true) {}
+
+LineReader LineReader::fromBytes(std::string_view bytes, std::size_t bufferSize) {
+  return LineReader(InMemory{}, bytes, bufferSize);
+}
+
+// The memory counterpart of reading the file: the bytes that follow those in the buffer.
+std::size_t LineReader::copyFromMemory(char* into, std::size_t size) noexcept {
+  const auto position = static_cast<std::uint64_t>(m_bufferStart) + m_size;
+  if (position >= m_memory.size()) return 0;
+  const std::size_t got = std::min<std::size_t>(size, m_memory.size() - position);
+  std::memcpy(into, m_memory.data() + position, got);
+  return got;
+}
 
 // Keeps the unread rest of the buffer, moved to its front, and reads more bytes behind it.
 // Returns false when the file has no more bytes.
@@ -25,7 +48,8 @@ bool LineReader::refill() {
   m_bufferStart += static_cast<std::int64_t>(m_next);
   m_next = 0;
   m_size = rest;
-  const std::size_t got = m_file.read(m_buffer.get() + rest, m_capacity - rest);
+  const std::size_t got = m_inMemory ? copyFromMemory(m_buffer.get() + rest, m_capacity - rest)
+                                     : m_file.read(m_buffer.get() + rest, m_capacity - rest);
   m_size += got;
   return got > 0;
 }
@@ -57,7 +81,11 @@ void LineReader::seek(std::int64_t position) {
     m_next = static_cast<std::size_t>(position - m_bufferStart);
     return;
   }
-  m_file.seek(position);
+  if (!m_inMemory) {
+    m_file.seek(position);
+  } else if (position < 0) {
+    throw FileError(FileOperation::Seek, path(), EINVAL);  // as the file would
+  }
   m_bufferStart = position;
   m_next = 0;
   m_size = 0;

@@ -19,12 +19,20 @@ namespace orvanto::platform {
 // Lines are handed out as views into the buffer, without copying. When a line runs past
 // the end of the buffer, the unread rest is moved to the front and the buffer is filled up
 // behind it; a line longer than the whole buffer makes the buffer grow.
+//
+// A reader can also take its bytes from memory (fromBytes): the buffer, the line rules and
+// the positions are the same as for a file of these bytes; only the refills copy from
+// memory instead of reading the file. The fuzz targets run the conversion this way.
 class LineReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
 
   // Opens the file for reading without locking it; throws FileError.
   explicit LineReader(const std::string& path, std::size_t bufferSize = kDefaultBufferSize);
+
+  // Reads `bytes` as if they were a file's contents. The bytes are not copied: they must
+  // outlive the reader. path() is empty.
+  static LineReader fromBytes(std::string_view bytes, std::size_t bufferSize = kDefaultBufferSize);
 
   // Reads the next line into `line` (its storage is reused). Returns false at the end of
   // the file, with `line` empty. A read error throws FileError.
@@ -47,7 +55,11 @@ class LineReader {
   const std::string& path() const noexcept { return m_file.path(); }
 
  private:
+  struct InMemory {};
+  LineReader(InMemory, std::string_view bytes, std::size_t bufferSize);
+
   bool refill();
+  std::size_t copyFromMemory(char* into, std::size_t size) noexcept;
 
   RawFile m_file;
   std::unique_ptr<char[]> m_buffer;  // not zero-filled: only the bytes read are touched
@@ -55,6 +67,8 @@ class LineReader {
   std::int64_t m_bufferStart = 0;  // file offset of m_buffer[0]
   std::size_t m_next = 0;          // next unread byte in m_buffer
   std::size_t m_size = 0;          // bytes held in m_buffer
+  std::string_view m_memory;       // the bytes of a reader made by fromBytes
+  bool m_inMemory = false;
 };
 
 }  // namespace orvanto::platform

@@ -8,20 +8,35 @@ LineWriter::LineWriter(const std::string& path, std::size_t bufferSize)
 LineWriter::LineWriter(const std::string& path, RawFile::Mode mode, std::size_t bufferSize)
     : m_file(path, mode), m_buffer(bufferSize == 0 ? 1 : bufferSize) {}
 
+LineWriter::LineWriter(InMemory, std::string& target, std::size_t bufferSize)
+    : m_buffer(bufferSize == 0 ? 1 : bufferSize), m_memory(&target) {}
+
+LineWriter LineWriter::intoString(std::string& target, std::size_t bufferSize) {
+  return LineWriter(InMemory{}, target, bufferSize);
+}
+
 LineWriter::~LineWriter() { closeQuietly(); }
+
+void LineWriter::writeOut(const char* data, std::size_t size) {
+  if (m_memory != nullptr) {
+    m_memory->append(data, size);
+  } else {
+    m_file.writeAll(data, size);
+  }
+}
 
 void LineWriter::flush() {
   if (m_used > 0) {
     const std::size_t used = m_used;
     m_used = 0;
-    m_file.writeAll(m_buffer.data(), used);
+    writeOut(m_buffer.data(), used);
   }
 }
 
 void LineWriter::writeSlow(std::string_view text) {
   flush();
   if (text.size() >= m_buffer.size()) {
-    m_file.writeAll(text.data(), text.size());
+    writeOut(text.data(), text.size());
   } else {
     text.copy(m_buffer.data(), text.size());
     m_used = text.size();
@@ -29,6 +44,11 @@ void LineWriter::writeSlow(std::string_view text) {
 }
 
 void LineWriter::close() {
+  if (m_memory != nullptr) {
+    flush();
+    m_memory = nullptr;
+    return;
+  }
   if (!m_file.isOpen()) return;
   try {
     flush();
@@ -41,6 +61,7 @@ void LineWriter::close() {
 
 void LineWriter::closeQuietly() noexcept {
   m_used = 0;
+  m_memory = nullptr;
   m_file.closeQuietly();
 }
 

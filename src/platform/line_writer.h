@@ -11,6 +11,9 @@ namespace orvanto::platform {
 // Writes text through a large buffer. Bytes are written as given; endLine() writes CR LF.
 // Every failure throws FileError; close() must be called to learn that all bytes reached
 // the file (the destructor only closes quietly).
+//
+// A writer can also write into a string (intoString): the same buffer, emptied into the
+// string instead of the file. The fuzz targets run the conversion this way.
 class LineWriter {
  public:
   static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
@@ -20,6 +23,9 @@ class LineWriter {
   // Creates the file with the given mode (RawFile::Mode::CreateNew: fails when it exists).
   LineWriter(const std::string& path, RawFile::Mode mode,
              std::size_t bufferSize = kDefaultBufferSize);
+  // Appends to `target`, which must outlive the writer; after close() it holds every byte
+  // written. path() is empty.
+  static LineWriter intoString(std::string& target, std::size_t bufferSize = kDefaultBufferSize);
   ~LineWriter();
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
@@ -45,12 +51,17 @@ class LineWriter {
   const std::string& path() const noexcept { return m_file.path(); }
 
  private:
+  struct InMemory {};
+  LineWriter(InMemory, std::string& target, std::size_t bufferSize);
+
   void flush();
   void writeSlow(std::string_view text);
+  void writeOut(const char* data, std::size_t size);
 
   RawFile m_file;
   std::vector<char> m_buffer;
   std::size_t m_used = 0;
+  std::string* m_memory = nullptr;  // the target of a writer made by intoString, until closed
 };
 
 }  // namespace orvanto::platform

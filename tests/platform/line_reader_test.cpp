@@ -20,8 +20,21 @@ using testing::ScratchDir;
 // Buffer sizes that put line ends, CR LF pairs and whole lines across buffer refills.
 const std::vector<std::size_t> kBufferSizes{1, 2, 3, 5, LineReader::kDefaultBufferSize};
 
-std::vector<std::string> readAll(const std::string& path, std::size_t bufferSize) {
-  LineReader reader(path, bufferSize);
+// Where the reader takes its bytes from: a file, or the same bytes in memory. Both must
+// give the same lines and positions.
+enum class Source { File, Memory };
+const Source kSources[] = {Source::File, Source::Memory};
+
+const char* name(Source source) { return source == Source::File ? "file" : "memory"; }
+
+// A reader of `bytes`, written to `path` for a file reader (`bytes` must outlive it).
+LineReader openReader(Source source, const std::string& path, const std::string& bytes,
+                      std::size_t bufferSize) {
+  if (source == Source::Memory) return LineReader::fromBytes(bytes, bufferSize);
+  return LineReader(path, bufferSize);
+}
+
+std::vector<std::string> readAll(LineReader reader) {
   std::vector<std::string> lines;
   std::string line;
   while (reader.readLine(line)) lines.push_back(line);
@@ -60,8 +73,11 @@ TEST(LineReader, SplitsLinesAsTheFileLayerPromises) {
   ScratchDir dir;
   for (const auto& c : kLineCases) {
     const std::string path = dir.write(c.name, c.bytes);
-    for (std::size_t size : kBufferSizes) {
-      EXPECT_EQ(readAll(path, size), c.lines) << c.name << ", buffer " << size;
+    for (const Source source : kSources) {
+      for (std::size_t size : kBufferSizes) {
+        EXPECT_EQ(readAll(openReader(source, path, c.bytes, size)), c.lines)
+            << c.name << ", " << name(source) << ", buffer " << size;
+      }
     }
   }
 }
@@ -70,15 +86,17 @@ TEST(LineReader, EndOfFileReportsFalseWithAnEmptyLineEveryTime) {
   ScratchDir dir;
   for (const auto& c : kLineCases) {
     const std::string path = dir.write(c.name, c.bytes);
-    for (std::size_t size : kBufferSizes) {
-      LineReader reader(path, size);
-      std::string line;
-      while (reader.readLine(line)) {
-      }
-      for (int again = 0; again < 2; ++again) {
-        line = "left over";
-        EXPECT_FALSE(reader.readLine(line)) << c.name;
-        EXPECT_EQ(line, "") << c.name;
+    for (const Source source : kSources) {
+      for (std::size_t size : kBufferSizes) {
+        LineReader reader = openReader(source, path, c.bytes, size);
+        std::string line;
+        while (reader.readLine(line)) {
+        }
+        for (int again = 0; again < 2; ++again) {
+          line = "left over";
+          EXPECT_FALSE(reader.readLine(line)) << c.name << ", " << name(source);
+          EXPECT_EQ(line, "") << c.name << ", " << name(source);
+        }
       }
     }
   }
@@ -96,39 +114,44 @@ TEST(LineReader, SeekReturnsToPositionsThatTellReported) {
   }
   const std::string path = dir.write("lines.txt", content);
 
-  for (std::size_t size : {std::size_t{1}, std::size_t{4}, std::size_t{16}, std::size_t{64},
-                           LineReader::kDefaultBufferSize}) {
-    LineReader reader(path, size);
-    std::vector<std::int64_t> positions;
-    std::string line;
-    for (;;) {
-      positions.push_back(reader.tell());
-      if (!reader.readLine(line)) break;
-    }
-    ASSERT_EQ(positions.size(), expected.size() + 1);
-    EXPECT_EQ(positions.front(), 0);
-    EXPECT_EQ(positions.back(), static_cast<std::int64_t>(content.size()));
+  for (const Source source : kSources) {
+    for (std::size_t size : {std::size_t{1}, std::size_t{4}, std::size_t{16}, std::size_t{64},
+                             LineReader::kDefaultBufferSize}) {
+      SCOPED_TRACE(name(source));
+      LineReader reader = openReader(source, path, content, size);
+      std::vector<std::int64_t> positions;
+      std::string line;
+      for (;;) {
+        positions.push_back(reader.tell());
+        if (!reader.readLine(line)) break;
+      }
+      ASSERT_EQ(positions.size(), expected.size() + 1);
+      EXPECT_EQ(positions.front(), 0);
+      EXPECT_EQ(positions.back(), static_cast<std::int64_t>(content.size()));
 
-    // Backwards from the end, then forwards by leaps, then back and forth around the middle.
-    std::vector<std::size_t> order;
-    for (std::size_t i = expected.size(); i-- > 0;) order.push_back(i);
-    for (std::size_t i = 0; i < expected.size(); i += 9) order.push_back(i);
-    for (std::size_t i : {20u, 3u, 21u, 2u, 39u, 0u, 38u}) order.push_back(i);
-    for (std::size_t i : order) {
-      reader.seek(positions[i]);
-      ASSERT_TRUE(reader.readLine(line)) << "line " << i << ", buffer " << size;
-      EXPECT_EQ(line, expected[i]) << "line " << i << ", buffer " << size;
-      EXPECT_EQ(reader.tell(), positions[i + 1]) << "line " << i << ", buffer " << size;
+      // Backwards from the end, then forwards by leaps, then back and forth around the middle.
+      std::vector<std::size_t> order;
+      for (std::size_t i = expected.size(); i-- > 0;) order.push_back(i);
+      for (std::size_t i = 0; i < expected.size(); i += 9) order.push_back(i);
+      for (std::size_t i : {20u, 3u, 21u, 2u, 39u, 0u, 38u}) order.push_back(i);
+      for (std::size_t i : order) {
+        reader.seek(positions[i]);
+        ASSERT_TRUE(reader.readLine(line)) << "line " << i << ", buffer " << size;
+        EXPECT_EQ(line, expected[i]) << "line " << i << ", buffer " << size;
+        EXPECT_EQ(reader.tell(), positions[i + 1]) << "line " << i << ", buffer " << size;
+      }
+      // Reading on after a seek continues with the following lines.
+      reader.seek(positions[10]);
+      for (std::size_t i = 10; i < expected.size(); ++i) {
+        ASSERT_TRUE(reader.readLine(line));
+        EXPECT_EQ(line, expected[i]) << "buffer " << size;
+      }
+      reader.seek(positions.back());
+      EXPECT_FALSE(reader.readLine(line));
+      EXPECT_EQ(line, "");
+      // A position before the start is refused, as the file system refuses it.
+      EXPECT_THROW(reader.seek(-1), FileError);
     }
-    // Reading on after a seek continues with the following lines.
-    reader.seek(positions[10]);
-    for (std::size_t i = 10; i < expected.size(); ++i) {
-      ASSERT_TRUE(reader.readLine(line));
-      EXPECT_EQ(line, expected[i]) << "buffer " << size;
-    }
-    reader.seek(positions.back());
-    EXPECT_FALSE(reader.readLine(line));
-    EXPECT_EQ(line, "");
   }
 }
 

@@ -1,0 +1,252 @@
+// The conversion's line loop on an original and a mutation held in memory (no file is
+// touched), checked against what must always hold:
+//
+// - the output is exactly what a plain model of the conversion expects, line by line
+//   (conversion_model.h): lines outside area-geometry and emptied tables copied or renamed
+//   by their place in the model, every boundary line kept or marked with the suffix, rings
+//   taken from the original, splits at the original's end points with new objects
+//   numbered 999999, 1000000, ... in order, every line of a table the original does not
+//   hold marked;
+// - every line ends in CR LF;
+// - a second run on the same input, with other buffer sizes, writes the same bytes (one
+//   input in four, chosen by its bytes);
+// - the only input the conversion may refuse is a boundary line of an area-geometry table
+//   without vertex lines (geometry::InputError naming that OBJE line); anything else
+//   thrown is a finding.
+//
+// The input is an option byte, the original, a line "====" and the mutation
+// (conversion_input.h). A structure-aware mutator (conversion_mutator.h) changes
+// coordinates, vertex counts, directions, rings, last attributes and tables most of the
+// time, and leaves the rest to libFuzzer's own mutations. ORVANTO_FUZZ_STATS=1 prints how
+// often the deep rules were reached when the process ends.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "conversion/line_conversion.h"
+#include "conversion_input.h"
+#include "conversion_model.h"
+#include "conversion_mutator.h"
+#include "fuzz_support.h"
+#include "geometry/input_error.h"
+#include "platform/line_reader.h"
+#include "platform/line_writer.h"
+
+namespace {
+
+using orvanto::fuzz::ConversionInput;
+using orvanto::fuzz::ExpectedConversion;
+using orvanto::fuzz::ModelCounts;
+
+struct Outcome {
+  std::string output;
+  bool refused = false;
+  std::string refusedObjectLine;
+};
+
+struct Buffers {
+  std::size_t mutation;
+  std::size_t original;
+  std::size_t writer;
+};
+
+Outcome convert(const ConversionInput& input, std::string_view suffix, const Buffers& buffers) {
+  Outcome outcome;
+  auto mutation = orvanto::platform::LineReader::fromBytes(input.mutation, buffers.mutation);
+  auto original = orvanto::platform::LineReader::fromBytes(input.original, buffers.original);
+  auto output = orvanto::platform::LineWriter::intoString(outcome.output, buffers.writer);
+  try {
+    orvanto::conversion::convertLines(mutation, original, output, suffix);
+    output.close();
+  } catch (const orvanto::geometry::InputError& error) {
+    FUZZ_CHECK(error.kind() == orvanto::geometry::InputError::Kind::BoundaryLineWithoutVertices,
+               error.what());
+    outcome.refused = true;
+    outcome.refusedObjectLine = error.objectLine();
+  }
+  return outcome;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string describe(const Buffers& buffers) {
+  return "buffers " + std::to_string(buffers.mutation) + "/" + std::to_string(buffers.original) +
+         "/" + std::to_string(buffers.writer);
+}
+
+// Where `text` first differs from `other`: the line number and that line of `text`.
+std::string firstDifference(const std::string& text, const std::string& other) {
+  const auto mismatch = std::mismatch(text.begin(), text.end(), other.begin(), other.end());
+  const auto at = static_cast<std::size_t>(mismatch.first - text.begin());
+  const std::size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+  const std::size_t start = lineStart == std::string::npos || at == 0 ? 0 : lineStart + 1;
+  const std::size_t end = text.find('\n', at);
+  return "line " + std::to_string(std::count(text.begin(), text.begin() + start, '\n') + 1) + " " +
+         quoted(std::string_view(text).substr(start, end == std::string::npos ? end : end - start));
+}
+
+// Every line ends in CR LF, and the lines are those of the model.
+void checkAgainstModel(const std::string& output, const ExpectedConversion& expected) {
+  std::size_t start = 0;
+  std::size_t index = 0;
+  while (start < output.size()) {
+    const std::size_t end = output.find('\n', start);
+    FUZZ_CHECK(end != std::string::npos && end > start && output[end - 1] == '\r',
+               "output line " + std::to_string(index + 1) + " does not end in CR LF");
+    const std::string_view line(output.data() + start, end - 1 - start);
+    FUZZ_CHECK(index < expected.lines.size(), "output line " + std::to_string(index + 1) + " " +
+                                                  quoted(line) + " after the last expected line");
+    const auto& want = expected.lines[index];
+    FUZZ_CHECK(line == want.text, "output line " + std::to_string(index + 1) + " is " +
+                                      quoted(line) + ", expected " + quoted(want.text) + " (" +
+                                      std::string(want.rule) + ")");
+    ++index;
+    start = end + 1;
+  }
+  FUZZ_CHECK(index == expected.lines.size(),
+             "the output ends after " + std::to_string(index) + " lines, expected " +
+                 std::to_string(expected.lines.size()) + "; the next would be " +
+                 (index < expected.lines.size() ? quoted(expected.lines[index].text) + " (" +
+                                                      std::string(expected.lines[index].rule) + ")"
+                                                : std::string()));
+}
+
+// Statistics over the whole run, when asked for.
+struct Statistics {
+  std::size_t inputs = 0;
+  std::size_t refused = 0;
+  std::size_t withAreaTable = 0;
+  std::size_t withSeveralAreaTables = 0;
+  std::size_t withTableNotFound = 0;
+  std::size_t withMatch = 0;
+  std::size_t withReversal = 0;
+  std::size_t withRingTaken = 0;
+  std::size_t withSplit = 0;
+  std::size_t withSeveralSplits = 0;
+  std::size_t withEmptiedTable = 0;
+  std::size_t withRenaming = 0;
+
+  void add(const ExpectedConversion& expected) {
+    const ModelCounts& c = expected.counts;
+    ++inputs;
+    refused += expected.refused;
+    withAreaTable += c.areaTables > 0;
+    withSeveralAreaTables += c.areaTables > 1;
+    withTableNotFound += c.tablesNotFound > 0;
+    withMatch += c.kept > 0;
+    withReversal += c.reversed > 0;
+    withRingTaken += c.ringsTaken > 0;
+    withSplit += c.splits > 0;
+    withSeveralSplits += c.splits > 1;
+    withEmptiedTable += c.emptiedTables > 0;
+    withRenaming += c.renamedLines > 0;
+  }
+
+  static void print() {
+    const Statistics& s = get();
+    std::fprintf(stderr,
+                 "conversion_memory statistics: %zu inputs, %zu refused; with an area table %zu, "
+                 "several %zu, one not in the original %zu; a counterpart %zu, reversed %zu, "
+                 "ring taken %zu; a split %zu, several %zu; an emptied table %zu; renamed "
+                 "lines %zu\n",
+                 s.inputs, s.refused, s.withAreaTable, s.withSeveralAreaTables, s.withTableNotFound,
+                 s.withMatch, s.withReversal, s.withRingTaken, s.withSplit, s.withSeveralSplits,
+                 s.withEmptiedTable, s.withRenaming);
+  }
+
+  static Statistics& get() {
+    static Statistics statistics;
+    return statistics;
+  }
+};
+
+bool statisticsWanted() {
+  static const bool wanted = [] {
+    const char* value = std::getenv("ORVANTO_FUZZ_STATS");
+    if (value == nullptr || *value == '\0' || *value == '0') return false;
+    std::atexit(&Statistics::print);
+    return true;
+  }();
+  return wanted;
+}
+
+// The second run costs as much as the first, and the model already checks the first run's
+// output, whatever its buffers, byte for byte. So one input in four runs again; which ones
+// depends on the input's bytes alone, so that a finding reproduces.
+bool runsTwice(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash % 4 == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ConversionInput input;
+  if (!orvanto::fuzz::parseConversionInput(data, size, input)) return 0;
+  const std::string_view suffix = input.testMode() ? " 0" : " @";
+
+  const Buffers first{input.mutationBuffer(), input.originalBuffer(), input.writerBuffer()};
+  // The second run: other reader buffers (four places on in the table) and the other writer.
+  ConversionInput other = input;
+  other.options = static_cast<std::uint8_t>(input.options ^ 0xc8);
+  const Buffers second{other.mutationBuffer(), other.originalBuffer(), other.writerBuffer()};
+
+  const Outcome outcome = convert(input, suffix, first);
+  if (runsTwice(data, size)) {
+    const Outcome again = convert(input, suffix, second);
+    FUZZ_CHECK(
+        again.refused == outcome.refused && again.refusedObjectLine == outcome.refusedObjectLine,
+        "a second run with other buffers is " +
+            std::string(again.refused ? "refused" : "not refused"));
+    // What a refused run wrote before it stopped depends on the buffers; a completed run's
+    // output must not.
+    FUZZ_CHECK(outcome.refused || again.output == outcome.output,
+               "a second run with other buffers differs: " + describe(first) + " gives " +
+                   firstDifference(outcome.output, again.output) + " where " + describe(second) +
+                   " gives " + firstDifference(again.output, outcome.output));
+  }
+
+  const ExpectedConversion expected =
+      orvanto::fuzz::expectConversion(input.original, input.mutation, suffix);
+  if (statisticsWanted()) Statistics::get().add(expected);
+  if (expected.refused) {
+    FUZZ_CHECK(outcome.refused, "not refused although the boundary line " +
+                                    quoted(expected.refusedObjectLine) + " has no vertex line");
+    FUZZ_CHECK(outcome.refusedObjectLine == expected.refusedObjectLine,
+               "refused for " + quoted(outcome.refusedObjectLine) + ", expected " +
+                   quoted(expected.refusedObjectLine));
+    return 0;
+  }
+  FUZZ_CHECK(!outcome.refused, "refused for " + quoted(outcome.refusedObjectLine));
+  checkAgainstModel(outcome.output, expected);
+  return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned int seed) {
+  return orvanto::fuzz::mutateConversionInput(data, size, maxSize, seed);
+}
+
+// A quarantine of 64 MiB instead of the address sanitizer's 256: freed memory is still held
+// back for many inputs, but a run's allocations stay in memory already mapped instead of
+// faulting in fresh pages. Measured on the seeds' inputs: about 0.5 instead of 0.9 ms of
+// processor time per input. ASAN_OPTIONS in the environment still take precedence.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
