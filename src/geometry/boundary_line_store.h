@@ -86,7 +86,7 @@ class BoundaryLineStore {
     const Vertex vertex = m_texts.vertex(m_endPoints[i].vertex);
     return {{}, vertex.first, vertex.second};
   }
-  bool isEndPoint(std::string_view first, std::string_view second) const noexcept {
+  bool isEndPoint(std::string_view first, std::string_view second) const {
     return findEndPoint(first, second, hashPoint(first, second)) != HashIndex::kNone;
   }
   // Whether vertex `k` of `line` is an end point.
