@@ -8,7 +8,9 @@ namespace orvanto::platform {
 // Memory for large working sets, such as the reference lines of a big table. A block of at
 // least kLargePage bytes asked for with `largePages` is aligned to that size and offered to
 // the system for large pages, which cost less to fault in and to address at random than
-// ordinary pages. The contents are not initialised. Throws std::bad_alloc.
+// ordinary pages. The contents are not initialised. Throws std::bad_alloc. (Windows grants
+// large pages only to a process with the right to lock pages in memory; without it the
+// block is made of ordinary pages, aligned all the same.)
 inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 void* allocateLarge(std::size_t bytes, bool largePages);

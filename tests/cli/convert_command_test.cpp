@@ -1,7 +1,12 @@
 // The batch command as a user runs it, as a child process: usage errors, help, options,
 // the status lines, and failures reported in the user's language.
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -128,9 +133,23 @@ TEST(ConvertCommand, HelpExplainsTheUsageInTheUsersLanguage) {
   EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"mutation.itf", "original.itf"}));
 
   // Help that cannot be written is not reported as success.
+#if defined(_WIN32)
+  // Windows has no device that is always full: a pipe whose reader has gone fails alike.
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(::CreatePipe(&reader, &writer, &inherit, 0));
+  ::CloseHandle(reader);
+  CommandOptions toClosedPipe;
+  toClosedPipe.stdoutHandle = writer;
+  const CommandResult unwritten = runBatchCommand({"--help"}, toClosedPipe);
+  ::CloseHandle(writer);
+  EXPECT_EQ(unwritten.status, 1);
+#else
   const int status = std::system((std::string(ORVANTO_CONVERT_BIN) + " --help >/dev/full").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+#endif
 }
 
 TEST(ConvertCommand, PathsBeginningWithADashFollowTheEndOfOptions) {

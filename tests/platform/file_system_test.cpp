@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "support/system_reasons.h"
 #include "support/test_files.h"
 
 namespace orvanto::platform {
@@ -40,7 +41,7 @@ TEST(RenameNoReplace, NeverReplacesAnExistingTarget) {
     EXPECT_EQ(error.operation(), FileOperation::Rename);
     EXPECT_EQ(error.target(), to);
     EXPECT_EQ(error.reason().problem, SystemProblem::AlreadyExists);
-    EXPECT_EQ(error.reason().systemText, std::strerror(EEXIST));
+    EXPECT_TRUE(testing::sameReason(error.reason(), EEXIST));
     EXPECT_NE(std::string(error.what()).find(to), std::string::npos);
   }
   EXPECT_EQ(readFile(from), "mutation");
@@ -72,8 +73,8 @@ TEST(RemoveFile, RemovesAFileAndReportsWhatCannotBeRemoved) {
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), path);
     EXPECT_EQ(error.operation(), FileOperation::Remove);
-    EXPECT_EQ(error.reason().problem, SystemProblem::NotFound);
-    EXPECT_EQ(std::string(error.what()), path + ": remove: " + std::strerror(ENOENT));
+    EXPECT_TRUE(testing::sameReason(error.reason(), ENOENT));
+    EXPECT_EQ(std::string(error.what()), path + ": remove: " + error.reason().systemText);
   }
 
   // A folder is never removed as a file.
@@ -103,25 +104,33 @@ TEST(SameExistingFile, RecognisesOneFileUnderDifferentNames) {
   const std::filesystem::path folderName = dir.path().filename();
   const std::string linked = dir.file("hard.itf");
   std::filesystem::create_hard_link(a, linked);
-  const std::string symbolic = dir.file("soft.itf");
-  std::filesystem::create_symlink(a, symbolic);
 
   struct Case {
     std::string first;
     std::string second;
     bool same;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {a, a, true},
       {a, dir.file("./a.itf"), true},
-      {a, (dir.path() / ".." / folderName / "a.itf").string(), true},
+      {a, testing::bytesOf(dir.path() / ".." / folderName / "a.itf"), true},
       {a, linked, true},
-      {symbolic, a, true},
       {a, b, false},  // equal contents, different files
       {a, dir.file("missing.itf"), false},
       {dir.file("missing.itf"), dir.file("missing.itf"), false},
       {"", "", false},
   };
+  // A symbolic link, where the system lets this process make one (Windows asks for a right
+  // that few users have; wine has none).
+  const std::string symbolic = dir.file("soft.itf");
+  std::error_code noLink;
+  std::filesystem::create_symlink(a, symbolic, noLink);
+  if (!noLink) cases.push_back({symbolic, a, true});
+#if defined(_WIN32)
+  // Names on Windows ignore case, and "/" separates like "\".
+  cases.push_back({a, dir.file("A.ITF"), true});
+  cases.push_back({a, testing::bytesOf(dir.path().generic_u8string()) + "/a.itf", true});
+#endif
   for (const auto& c : cases) {
     EXPECT_EQ(sameExistingFile(c.first, c.second), c.same) << c.first << " / " << c.second;
   }
