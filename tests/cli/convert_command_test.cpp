@@ -204,6 +204,37 @@ TEST(ConvertCommand, SpeaksFrenchWhenTheLocaleSaysSo) {
   }
 }
 
+// Names outside ASCII reach the command intact (on Windows through the wide command line)
+// and the status line shows them as given, byte for byte.
+TEST(ConvertCommand, ConvertsTheExamplePairInAFolderWithUmlautsAndBlanks) {
+  const ScratchDir dir;
+  const std::string folder = dir.file("Vermessung Z\u00fcrich");
+  fs::create_directory(pathOf(folder));
+  const std::string original = folder + "/original.itf";
+  const std::string mutation = folder + "/Mutation \u00e4 1.itf";
+  writeFile(original, readFile(fixture("../../examples/original.itf")));
+  writeFile(mutation, readFile(fixture("../../examples/mutation.itf")));
+
+  for (const std::string lang : {"de_CH.UTF-8", "fr_CH.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    writeFile(mutation, readFile(fixture("../../examples/mutation.itf")));
+    CommandOptions options;
+    options.lang = lang;
+    const CommandResult result = runBatchCommand({original, mutation}, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, lang[0] == 'f' ? mutation +
+                                               "  en train de convertir\n"
+                                               "Conversion terminer avec succes\n"
+                                         : mutation +
+                                               "  wird konvertiert\n"
+                                               "Konvertierung erfolgreich abgeschlossen\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(mutation), readFile(fixture("../../examples/expected.itf")));
+    EXPECT_EQ(readFile(folder + "/Mutation \u00e4 1.bak"),
+              readFile(fixture("../../examples/mutation.itf")));
+  }
+}
+
 // ---- Failures -----------------------------------------------------------------------
 
 // A failure: exit status 1, the failure message and caption for a conversion, then the

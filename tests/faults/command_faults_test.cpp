@@ -11,6 +11,9 @@
 #if defined(_WIN32)
 #include <windows.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/windows_text.h"
 #else
 #include <fcntl.h>
@@ -432,6 +435,103 @@ TEST(CommandSignals, StatusLinesToAClosedPipeDoNotStopTheRun) {
   EXPECT_TRUE(sameFiles(
       snapshot(dir.path().string()),
       {{"m.bak", pair().mutation}, {"m.itf", convertedClean(pair())}, {"o.itf", pair().original}}));
+}
+
+// An original that a test feeds through a named pipe: every client that connects is sent
+// the whole text; `onFirstClient` runs when the first one has connected, before anything is
+// sent. The run opens the original (also to compare it with the mutation) only once it has
+// renamed the mutation file to its backup.
+class PipedOriginal {
+ public:
+  PipedOriginal(std::string text, std::function<void()> onFirstClient)
+      : m_name(L"\\\\.\\pipe\\orvanto-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+               std::to_wstring(::GetTickCount64())),
+        m_text(std::move(text)),
+        m_onFirstClient(std::move(onFirstClient)),
+        m_server([this] { serve(); }) {}
+  ~PipedOriginal() {
+    m_stop = true;
+    // A client of its own ends the wait for the next one.
+    const HANDLE last =
+        ::CreateFileW(m_name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (last != INVALID_HANDLE_VALUE) ::CloseHandle(last);
+    m_server.join();
+  }
+  PipedOriginal(const PipedOriginal&) = delete;
+  PipedOriginal& operator=(const PipedOriginal&) = delete;
+
+  std::string path() const { return platform::toUtf8(m_name); }
+  bool connected() const { return m_connected; }
+
+ private:
+  HANDLE listen() const {
+    return ::CreateNamedPipeW(m_name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                              PIPE_UNLIMITED_INSTANCES, 1 << 16, 1 << 16, 0, nullptr);
+  }
+
+  // One instance of the pipe always waits for the next client, so that no client finds the
+  // pipe busy while another one is served.
+  void serve() {
+    HANDLE pipe = listen();
+    while (pipe != INVALID_HANDLE_VALUE) {
+      const bool client =
+          ::ConnectNamedPipe(pipe, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED;
+      if (m_stop || !client) {
+        ::CloseHandle(pipe);
+        return;
+      }
+      const HANDLE next = listen();
+      if (!m_connected.exchange(true)) m_onFirstClient();
+      DWORD written = 0;
+      if (::WriteFile(pipe, m_text.data(), static_cast<DWORD>(m_text.size()), &written, nullptr)) {
+        ::FlushFileBuffers(pipe);  // until the client has read it all, or gone
+      }
+      ::CloseHandle(pipe);  // the end of the original for this client
+      pipe = next;
+    }
+  }
+
+  std::wstring m_name;
+  std::string m_text;
+  std::function<void()> m_onFirstClient;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_connected{false};
+  std::thread m_server;
+};
+
+// Ctrl+C in the console of a run that has the mutation file renamed to its backup takes
+// effect once the run is over. The original comes through a named pipe, so that Ctrl+C can
+// be pressed at a known point, when the run opens it; the original follows a second later,
+// long after an interrupt without deferral would have ended the process.
+TEST(CommandSignals, CtrlCDuringTheRunTakesEffectOnceTheFilesAreComplete) {
+  const FilePair small = samplePair(200, 200);
+  const ScratchDir dir;
+  dir.write("m.itf", small.mutation);
+  std::atomic<unsigned long> child{0};
+  const PipedOriginal original(small.original, [&child] {
+    while (child == 0) ::Sleep(1);
+    // Ctrl+C goes to every process of a console: this one joins the child's console for the
+    // moment and ignores it itself.
+    ::SetConsoleCtrlHandler(nullptr, TRUE);
+    ::FreeConsole();
+    if (::AttachConsole(child)) {
+      ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      ::FreeConsole();
+    }
+    ::Sleep(1000);
+  });
+  CommandOptions ownConsole = options("C");
+  ownConsole.ownConsole = true;
+  BatchCommand command({original.path(), dir.file("m.itf")}, ownConsole);
+  child = command.pid();
+  const CommandResult result = command.finish();
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
+
+  ASSERT_TRUE(original.connected()) << "the run did not open the original";
+  EXPECT_EQ(static_cast<unsigned long>(result.status), STATUS_CONTROL_C_EXIT) << result.err;
+  EXPECT_PRED2(contains, result.out, std::string(text::successStatus(false, Language::German)));
+  EXPECT_TRUE(sameFiles(snapshot(dir.path().string()),
+                        {{"m.bak", small.mutation}, {"m.itf", convertedClean(small)}}));
 }
 
 #else

@@ -10,8 +10,19 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/line_reader.h"
+#include "platform/line_writer.h"
 #include "support/system_reasons.h"
 #include "support/test_files.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <functional>
+#include <utility>
+
+#include "platform/windows_text.h"
+#endif
 
 namespace orvanto::platform {
 namespace {
@@ -208,6 +219,74 @@ TEST(IsDirectory, OnlyFolders) {
   EXPECT_FALSE(isDirectory(dir.file("missing")));
   EXPECT_FALSE(isDirectory(""));
 }
+
+// Paths beyond 260 characters (the old limit of Windows) and outside ASCII work with every
+// operation of the file layer.
+TEST(FileSystem, LongPathsWithUmlautsWorkWithEveryOperation) {
+  ScratchDir dir;
+  std::string folder = dir.file("Vermessung Z\u00fcrich");
+  for (int level = 0; level < 4; ++level) folder += "/" + std::string(70, 'a' + level);
+#if defined(_WIN32)
+  std::filesystem::create_directories(std::filesystem::path(windowsPath(folder)));
+#else
+  std::filesystem::create_directories(folder);
+#endif
+  const std::string path = folder + "/Mutation \u00e4 1.itf";
+  ASSERT_GT(path.size(), 300U);
+
+  {
+    LineWriter writer(path, RawFile::Mode::CreateNew);
+    writer.writeLine("OBJE 1 \u00e4");
+    writer.close();
+  }
+  EXPECT_TRUE(pathExists(path));
+  EXPECT_TRUE(isDirectory(folder));
+  const std::string backup = folder + "/Mutation \u00e4 1.bak";
+  renameNoReplace(path, backup);
+  EXPECT_FALSE(pathExists(path));
+  EXPECT_TRUE(sameExistingFile(backup, folder + "/./Mutation \u00e4 1.bak"));
+  LineReader reader(backup);
+  std::string line;
+  ASSERT_TRUE(reader.readLine(line));
+  EXPECT_EQ(line, "OBJE 1 \u00e4");
+  reader.close();
+  removeFile(backup);
+  EXPECT_FALSE(pathExists(backup));
+}
+
+#if defined(_WIN32)
+// The read-only attribute of Windows: the file can be neither written nor removed, and says
+// so as "access denied"; it can still be renamed, as the in-place rewrite does.
+TEST(FileSystem, ReadOnlyFilesAreAccessDenied) {
+  ScratchDir dir;
+  const std::string path = dir.write("m17.itf", "kept\r\n");
+  ASSERT_TRUE(::SetFileAttributesW(windowsPath(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  if (const HANDLE probe = ::CreateFileW(windowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    ::SetFileAttributesW(windowsPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "this system lets the process write a read-only file (wine run by root "
+                    "keeps the attribute as permissions, which root passes)";
+  }
+  for (const auto& [name, operation] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"create", [&] { LineWriter writer(path); }},
+           {"remove", [&] { removeFile(path); }},
+       }) {
+    try {
+      operation();
+      ADD_FAILURE() << name << " changed a read-only file";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.reason().problem, SystemProblem::AccessDenied) << name;
+    }
+  }
+  EXPECT_EQ(readFile(path), "kept\r\n");
+  const std::string moved = dir.file("m17.bak");
+  renameNoReplace(path, moved);
+  EXPECT_EQ(readFile(moved), "kept\r\n");
+  ::SetFileAttributesW(windowsPath(moved).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
 
 }  // namespace
 }  // namespace orvanto::platform

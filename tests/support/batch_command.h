@@ -28,7 +28,7 @@ struct CommandOptions {
   std::string workDir;               // the child's working folder; the test's when empty
   std::string lang = "de_CH.UTF-8";  // LANG of the child, which has no other locale variable
   void* stdoutHandle = nullptr;      // the child's standard output (inheritable); a file when null
-  bool ownConsole = false;           // a console of its own (hidden), for console events
+  bool ownConsole = false;           // a console of its own (hidden), for its console events
 };
 
 #else

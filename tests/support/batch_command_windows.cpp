@@ -1,3 +1,5 @@
+#include "support/batch_command.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <filesystem>
 
 #include "platform/windows_text.h"
-#include "support/batch_command.h"
 
 namespace orvanto::testing {
 
@@ -110,8 +111,7 @@ BatchCommand::BatchCommand(const std::vector<std::string>& args, const CommandOp
   startup.hStdError = err;
   // Without a console of its own the child has none: the test programs run without one.
   const DWORD flags =
-      CREATE_UNICODE_ENVIRONMENT |
-      (options.ownConsole ? CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP : CREATE_NO_WINDOW);
+      CREATE_UNICODE_ENVIRONMENT | (options.ownConsole ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW);
   PROCESS_INFORMATION process{};
   const bool started = ::CreateProcessW(
       program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, environment.data(),
