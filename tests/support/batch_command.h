@@ -87,6 +87,10 @@ CommandResult runBatchCommand(const std::vector<std::string>& args,
 // One argument quoted for a Windows command line, so that the C runtime and
 // CommandLineToArgvW read it back unchanged.
 std::wstring quotedArgument(const std::wstring& argument);
+
+// The test's environment without the variables that choose the language, plus LANG (unless
+// empty), as the block that CreateProcessW takes.
+std::wstring environmentWithLanguage(const std::string& lang);
 #endif
 
 }  // namespace orvanto::testing

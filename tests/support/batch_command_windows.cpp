@@ -28,27 +28,6 @@ bool isLanguageVariable(std::wstring_view entry) {
   return false;
 }
 
-// The test's environment without the variables that choose the language, plus LANG, as the
-// block that CreateProcessW takes: entries ending in NUL, one more NUL at the end.
-std::wstring childEnvironment(const std::string& lang) {
-  std::wstring block;
-  wchar_t* environment = ::GetEnvironmentStringsW();
-  for (const wchar_t* entry = environment; entry != nullptr && *entry != L'\0';
-       entry += std::wcslen(entry) + 1) {
-    if (!isLanguageVariable(entry)) {
-      block += entry;
-      block += L'\0';
-    }
-  }
-  if (environment != nullptr) ::FreeEnvironmentStringsW(environment);
-  if (!lang.empty()) {
-    block += L"LANG=" + toUtf16(lang);
-    block += L'\0';
-  }
-  block += L'\0';
-  return block;
-}
-
 HANDLE inheritableFile(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return ::CreateFileW(windowsPath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -66,6 +45,27 @@ std::wstring programPath() {
 }
 
 }  // namespace
+
+// The test's environment without the variables that choose the language, plus LANG, as the
+// block that CreateProcessW takes: entries ending in NUL, one more NUL at the end.
+std::wstring environmentWithLanguage(const std::string& lang) {
+  std::wstring block;
+  wchar_t* environment = ::GetEnvironmentStringsW();
+  for (const wchar_t* entry = environment; entry != nullptr && *entry != L'\0';
+       entry += std::wcslen(entry) + 1) {
+    if (!isLanguageVariable(entry)) {
+      block += entry;
+      block += L'\0';
+    }
+  }
+  if (environment != nullptr) ::FreeEnvironmentStringsW(environment);
+  if (!lang.empty()) {
+    block += L"LANG=" + toUtf16(lang);
+    block += L'\0';
+  }
+  block += L'\0';
+  return block;
+}
 
 std::wstring quotedArgument(const std::wstring& argument) {
   if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
@@ -94,7 +94,7 @@ BatchCommand::BatchCommand(const std::vector<std::string>& args, const CommandOp
   const std::wstring program = programPath();
   std::wstring commandLine = quotedArgument(program);
   for (const std::string& arg : args) commandLine += L" " + quotedArgument(toUtf16(arg));
-  std::wstring environment = childEnvironment(options.lang);
+  std::wstring environment = environmentWithLanguage(options.lang);
   const std::wstring workDir = toUtf16(options.workDir);
 
   const HANDLE input = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
