@@ -438,16 +438,16 @@ TEST(CommandSignals, StatusLinesToAClosedPipeDoNotStopTheRun) {
 }
 
 // An original that a test feeds through a named pipe: every client that connects is sent
-// the whole text; `onFirstClient` runs when the first one has connected, before anything is
-// sent. The run opens the original (also to compare it with the mutation) only once it has
-// renamed the mutation file to its backup.
+// the whole text; `onClient` runs when one has connected, before anything is sent. The run
+// opens the original twice: to compare it with the mutation file, and to read it once it
+// has renamed the mutation file to its backup.
 class PipedOriginal {
  public:
-  PipedOriginal(std::string text, std::function<void()> onFirstClient)
+  PipedOriginal(std::string text, std::function<void()> onClient)
       : m_name(L"\\\\.\\pipe\\orvanto-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                std::to_wstring(::GetTickCount64())),
         m_text(std::move(text)),
-        m_onFirstClient(std::move(onFirstClient)),
+        m_onClient(std::move(onClient)),
         m_server([this] { serve(); }) {}
   ~PipedOriginal() {
     m_stop = true;
@@ -461,7 +461,6 @@ class PipedOriginal {
   PipedOriginal& operator=(const PipedOriginal&) = delete;
 
   std::string path() const { return platform::toUtf8(m_name); }
-  bool connected() const { return m_connected; }
 
  private:
   HANDLE listen() const {
@@ -469,19 +468,18 @@ class PipedOriginal {
                               PIPE_UNLIMITED_INSTANCES, 1 << 16, 1 << 16, 0, nullptr);
   }
 
-  // One instance of the pipe always waits for the next client, so that no client finds the
-  // pipe busy while another one is served.
+  // Besides the instance that waits for a client, a second one is always there: a client
+  // that opens the pipe again at once never finds it busy, however late this thread runs.
   void serve() {
     HANDLE pipe = listen();
+    HANDLE spare = listen();
     while (pipe != INVALID_HANDLE_VALUE) {
       const bool client =
           ::ConnectNamedPipe(pipe, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED;
-      if (m_stop || !client) {
-        ::CloseHandle(pipe);
-        return;
-      }
-      const HANDLE next = listen();
-      if (!m_connected.exchange(true)) m_onFirstClient();
+      if (m_stop || !client) break;
+      const HANDLE next = spare;
+      spare = listen();
+      m_onClient();
       DWORD written = 0;
       if (::WriteFile(pipe, m_text.data(), static_cast<DWORD>(m_text.size()), &written, nullptr)) {
         ::FlushFileBuffers(pipe);  // until the client has read it all, or gone
@@ -489,26 +487,31 @@ class PipedOriginal {
       ::CloseHandle(pipe);  // the end of the original for this client
       pipe = next;
     }
+    if (pipe != INVALID_HANDLE_VALUE) ::CloseHandle(pipe);
+    if (spare != INVALID_HANDLE_VALUE) ::CloseHandle(spare);
   }
 
   std::wstring m_name;
   std::string m_text;
-  std::function<void()> m_onFirstClient;
+  std::function<void()> m_onClient;
   std::atomic<bool> m_stop{false};
-  std::atomic<bool> m_connected{false};
   std::thread m_server;
 };
 
 // Ctrl+C in the console of a run that has the mutation file renamed to its backup takes
 // effect once the run is over. The original comes through a named pipe, so that Ctrl+C can
-// be pressed at a known point, when the run opens it; the original follows a second later,
-// long after an interrupt without deferral would have ended the process.
+// be pressed at a known point: when the run opens it with the backup in place. The original
+// follows a second later, long after an interrupt without deferral would have ended the
+// process.
 TEST(CommandSignals, CtrlCDuringTheRunTakesEffectOnceTheFilesAreComplete) {
   const FilePair small = samplePair(200, 200);
   const ScratchDir dir;
   dir.write("m.itf", small.mutation);
   std::atomic<unsigned long> child{0};
-  const PipedOriginal original(small.original, [&child] {
+  bool interrupted = false;
+  const PipedOriginal original(small.original, [&] {
+    if (interrupted || !std::filesystem::exists(testing::pathOf(dir.file("m.bak")))) return;
+    interrupted = true;
     while (child == 0) ::Sleep(1);
     // Ctrl+C goes to every process of a console: this one joins the child's console for the
     // moment and ignores it itself.
@@ -527,7 +530,7 @@ TEST(CommandSignals, CtrlCDuringTheRunTakesEffectOnceTheFilesAreComplete) {
   const CommandResult result = command.finish();
   ::SetConsoleCtrlHandler(nullptr, FALSE);
 
-  ASSERT_TRUE(original.connected()) << "the run did not open the original";
+  ASSERT_TRUE(interrupted) << "the run did not open the original after the rename";
   EXPECT_EQ(static_cast<unsigned long>(result.status), STATUS_CONTROL_C_EXIT) << result.err;
   EXPECT_PRED2(contains, result.out, std::string(text::successStatus(false, Language::German)));
   EXPECT_TRUE(sameFiles(snapshot(dir.path().string()),
