@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "platform/windows_text.h"
 #endif
@@ -27,8 +28,12 @@ std::vector<std::string> programArguments(int, char**) {
 }
 
 StandardStreams::StandardStreams() {
-  ::_setmode(::_fileno(stdout), _O_BINARY);
-  ::_setmode(::_fileno(stderr), _O_BINARY);
+  // A process started without standard streams has no descriptors for them.
+  for (FILE* stream : {stdout, stderr}) {
+    if (const int descriptor = ::_fileno(stream); descriptor >= 0) {
+      ::_setmode(descriptor, _O_BINARY);
+    }
+  }
   // GetConsoleOutputCP gives 0 when the process has no console.
   if (const UINT codePage = ::GetConsoleOutputCP(); codePage != 0 && codePage != CP_UTF8) {
     if (::SetConsoleOutputCP(CP_UTF8)) m_previousCodePage = codePage;
