@@ -1,7 +1,12 @@
 // The batch command as a user runs it, as a child process: usage errors, help, options,
 // the status lines, and failures reported in the user's language.
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -128,9 +133,23 @@ TEST(ConvertCommand, HelpExplainsTheUsageInTheUsersLanguage) {
   EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"mutation.itf", "original.itf"}));
 
   // Help that cannot be written is not reported as success.
+#if defined(_WIN32)
+  // Windows has no device that is always full: a pipe whose reader has gone fails alike.
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(::CreatePipe(&reader, &writer, &inherit, 0));
+  ::CloseHandle(reader);
+  CommandOptions toClosedPipe;
+  toClosedPipe.stdoutHandle = writer;
+  const CommandResult unwritten = runBatchCommand({"--help"}, toClosedPipe);
+  ::CloseHandle(writer);
+  EXPECT_EQ(unwritten.status, 1);
+#else
   const int status = std::system((std::string(ORVANTO_CONVERT_BIN) + " --help >/dev/full").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+#endif
 }
 
 TEST(ConvertCommand, PathsBeginningWithADashFollowTheEndOfOptions) {
@@ -182,6 +201,37 @@ TEST(ConvertCommand, SpeaksFrenchWhenTheLocaleSaysSo) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "mutation.itf  en train de convertir\n" + c.done + "\n");
     EXPECT_EQ(result.err, "");
+  }
+}
+
+// Names outside ASCII reach the command intact (on Windows through the wide command line)
+// and the status line shows them as given, byte for byte.
+TEST(ConvertCommand, ConvertsTheExamplePairInAFolderWithUmlautsAndBlanks) {
+  const ScratchDir dir;
+  const std::string folder = dir.file("Vermessung Z\u00fcrich");
+  fs::create_directory(pathOf(folder));
+  const std::string original = folder + "/original.itf";
+  const std::string mutation = folder + "/Mutation \u00e4 1.itf";
+  writeFile(original, readFile(fixture("../../examples/original.itf")));
+  writeFile(mutation, readFile(fixture("../../examples/mutation.itf")));
+
+  for (const std::string lang : {"de_CH.UTF-8", "fr_CH.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    writeFile(mutation, readFile(fixture("../../examples/mutation.itf")));
+    CommandOptions options;
+    options.lang = lang;
+    const CommandResult result = runBatchCommand({original, mutation}, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, lang[0] == 'f' ? mutation +
+                                               "  en train de convertir\n"
+                                               "Conversion terminer avec succes\n"
+                                         : mutation +
+                                               "  wird konvertiert\n"
+                                               "Konvertierung erfolgreich abgeschlossen\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(mutation), readFile(fixture("../../examples/expected.itf")));
+    EXPECT_EQ(readFile(folder + "/Mutation \u00e4 1.bak"),
+              readFile(fixture("../../examples/mutation.itf")));
   }
 }
 

@@ -8,6 +8,24 @@
 
 namespace orvanto::testing {
 
+std::filesystem::path pathOf(const std::string& bytes) {
+#if defined(_WIN32)
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size()));
+#else
+  return std::filesystem::path(bytes);
+#endif
+}
+
+std::string bytesOf(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  const std::u8string utf8 = path.u8string();
+  return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+#else
+  return path.string();
+#endif
+}
+
 ScratchDir::ScratchDir() {
   std::random_device random;
   const auto base = std::filesystem::temp_directory_path();
@@ -33,13 +51,13 @@ std::string ScratchDir::write(const std::string& name, const std::string& bytes)
 }
 
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(pathOf(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(pathOf(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
