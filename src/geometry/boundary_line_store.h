@@ -98,6 +98,9 @@ class BoundaryLineStore {
   // Fetches the index slots that the queries for `line` look at: every vertex is looked up
   // (the first and the last for the candidates, the inner ones for splitting).
   void prefetchFor(const MutationLine& line) const noexcept;
+  // The next step ahead of the queries, some lines after prefetchFor(): fetches the end
+  // points that the slots fetched then name, for the vertices of `line`.
+  void prefetchEndPointsFor(const MutationLine& line) const noexcept;
 
   // The candidate query. Sets `out` to the indexes of the reference lines that can be the
   // first match of `line` (BoundaryLineMatcher), in ascending order and without repeats:
