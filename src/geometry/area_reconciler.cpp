@@ -1,5 +1,7 @@
 #include "geometry/area_reconciler.h"
 
+#include <exception>
+
 #include "geometry/boundary_line_reader.h"
 #include "text/byte_strings.h"
 
@@ -16,15 +18,24 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
   window.reserve(kWindow);
   for (std::size_t i = 0; i < kWindow; ++i)
     window.push_back(std::make_unique<WindowLine>(mutation));
+  // A failure to read a line (a read error, a line without vertices) waits until the
+  // lines before it are matched and written, and is thrown then: what is written, and in
+  // which order, is what a reading of one line at a time writes before it fails.
+  std::exception_ptr readFailure;
   bool tableEnded = false;
   auto readInto = [&](WindowLine& slot) {
     if (tableEnded) return false;
-    slot.read = slot.reader.next();
+    try {
+      slot.read = slot.reader.next();
+      if (slot.read != nullptr) slot.line.assign(*slot.read);
+    } catch (...) {
+      readFailure = std::current_exception();
+      slot.read = nullptr;
+    }
     if (slot.read == nullptr) {
       tableEnded = true;  // the reader has read "ETAB" (or the file ended): read no more
       return false;
     }
-    slot.line.assign(*slot.read);
     m_store.prefetchFor(slot.line);
     return true;
   };
@@ -38,6 +49,7 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
     --held;
     if (readInto(*window[oldest])) ++held;
   }
+  if (readFailure) std::rethrow_exception(readFailure);
   output.writeLine(kEndOfTableKeyword);
 }
 

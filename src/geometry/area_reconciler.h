@@ -29,7 +29,7 @@ namespace orvanto::geometry {
 // The lines of a table are read a window ahead of the one being matched (kWindow lines):
 // each line read has its hash slots fetched at once and its end points half a window
 // later, so that the cache misses of many lines overlap instead of following each other.
-// The output is the same as with one line at a time.
+// The output is the same as with one line at a time, also when a line cannot be read.
 class AreaReconciler {
  public:
   // The boundary lines read ahead of the one being matched, that one included.
@@ -48,8 +48,8 @@ class AreaReconciler {
   // up to and including its "ETAB" line (or to the end of the file) and writes its body
   // and "ETAB". `tableLine` may view the mutation reader's buffer.
   //
-  // Throws InputError for a boundary line of the mutation without vertex lines (once it
-  // is read, up to kWindow - 1 lines before its turn).
+  // Throws InputError for a boundary line of the mutation without vertex lines, once the
+  // lines before it are written.
   void reconcileTable(std::string_view tableLine, SplitPolicy policy,
                       platform::LineReader& mutation, platform::LineReader& original,
                       platform::LineWriter& output);

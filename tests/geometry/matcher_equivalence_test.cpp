@@ -901,12 +901,16 @@ TEST(MatcherEquivalence, TablesAroundTheReadAheadWindowRewriteLikeThePlainScan) 
       orvanto::platform::LineReader backup(mutationPath, bufferSize);
       orvanto::platform::LineWriter output(dir.file("output.itf"));
       if (!converts) {
+        // The lines before the one without vertices are written as the plain converter
+        // writes them, however far ahead that line was read.
         ++failed;
         EXPECT_THROW(reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
                                                orvanto::geometry::SplitPolicy::AtEndPoints, backup,
                                                original, output),
                      orvanto::geometry::InputError)
             << what;
+        output.close();
+        EXPECT_EQ(readFile(dir.file("output.itf")), expected) << what;
         continue;
       }
       reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
