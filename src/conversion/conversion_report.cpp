@@ -1,0 +1,288 @@
+#include "conversion/conversion_report.h"
+
+#include <exception>
+#include <new>
+#include <nlohmann/json.hpp>
+
+#include "conversion/start_command.h"
+#include "platform/file_error.h"
+#include "platform/file_system.h"
+#include "platform/staged_file.h"
+#include "text/byte_strings.h"
+#include "text/failure_causes.h"
+#include "text/windows_1252.h"
+
+namespace orvanto::conversion {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Where the name of a table stands in its table line: after "TABL ".
+constexpr std::size_t kNameStart = 5;
+
+// A table's name as the report and the summary give it: after "TABL ", trimmed, as UTF-8.
+std::string tableName(std::string_view tableLine) {
+  return text::utf8FromWindows1252(
+      text::trim(tableLine.substr(std::min(kNameStart, tableLine.size()))));
+}
+
+std::string_view outcomeName(geometry::LineOutcome outcome) {
+  switch (outcome) {
+    case geometry::LineOutcome::Identical:
+      return "identical";
+    case geometry::LineOutcome::RingKept:
+      return "ringKept";
+    case geometry::LineOutcome::RingReplaced:
+      return "ringReplaced";
+    case geometry::LineOutcome::Marked:
+      return "marked";
+  }
+  return "marked";
+}
+
+std::string_view modelName(Model model) {
+  switch (model) {
+    case Model::German:
+      return "german";
+    case Model::French:
+      return "french";
+    case Model::Vd:
+      return "vaud";
+    case Model::Unknown:
+      break;
+  }
+  return "other";
+}
+
+// Paths and causes are in the system's encoding; a byte that is no UTF-8 becomes U+FFFD.
+std::string dump(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Whether `report` names one of the files that the run reads or writes.
+bool namesAFileOfTheRun(const std::string& report, const std::string& original,
+                        const std::string& mutation) {
+  for (const std::string& path : {original, mutation, backupName(mutation)}) {
+    if (path.empty()) continue;
+    if (report == path || platform::sameExistingFile(report, path)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The report file: the header, the boundary line records as they come, then the tables
+// and the run. One record object is kept and refilled, so that writing a record reuses
+// its storage.
+class ConversionReport::File {
+ public:
+  explicit File(const std::string& path)
+      : m_staged(path, platform::StagedFile::Placing::Replacing), m_out(m_staged.writer()) {
+    m_record["table"] = "";
+    m_record["obje"] = "";
+    m_record["outcome"] = "";
+    m_record["reference"] = nullptr;
+    m_record["newObjects"] = Json::array();
+  }
+
+  void writeHeader(const std::string& original, const std::string& mutation, bool testMode) {
+    m_out.write("{\n  \"original\": ");
+    m_out.write(dump(original));
+    m_out.write(",\n  \"mutation\": ");
+    m_out.write(dump(mutation));
+    m_out.write(",\n  \"testMode\": ");
+    m_out.write(testMode ? "true" : "false");
+    m_out.write(",\n  \"boundaryLines\": [");
+  }
+
+  void writeLine(const std::string& table, const geometry::ReconciledLine& line) {
+    m_record["table"].get_ref<std::string&>() = table;
+    std::string& obje = m_record["obje"].get_ref<std::string&>();
+    obje.clear();
+    text::appendUtf8FromWindows1252(line.objectLine, obje);
+    m_record["outcome"].get_ref<std::string&>() = outcomeName(line.outcome);
+    if (line.referenceLine > 0) {
+      m_record["reference"] = line.referenceLine;
+    } else {
+      m_record["reference"] = nullptr;
+    }
+    Json::array_t& newObjects = m_record["newObjects"].get_ref<Json::array_t&>();
+    newObjects.clear();
+    for (std::size_t k = 0; k < line.newObjectCount; ++k) {
+      newObjects.emplace_back(line.firstNewObject + static_cast<std::int64_t>(k));
+    }
+    m_out.write(m_firstLine ? "\n    " : ",\n    ");
+    m_firstLine = false;
+    m_out.write(dump(m_record));
+  }
+
+  void writeEnd(const ConversionReport& report, bool converted, std::string_view cause) {
+    const text::RunSummary& summary = report.m_summary;
+    m_out.write(m_firstLine ? "],\n" : "\n  ],\n");
+    m_out.write("  \"areaTables\": [");
+    const char* separator = "\n    ";
+    for (const text::AreaTableCounts& table : summary.areaTables) {
+      Json record;
+      record["table"] = table.table;
+      record["inOriginal"] = table.inOriginal;
+      record["referenceLines"] = table.referenceLines;
+      record["lines"] = table.lines;
+      record["identical"] = table.identical;
+      record["ringKept"] = table.ringKept;
+      record["ringReplaced"] = table.ringReplaced;
+      record["marked"] = table.marked;
+      record["splitPieces"] = table.splitPieces;
+      m_out.write(separator);
+      m_out.write(dump(record));
+      separator = ",\n    ";
+    }
+    m_out.write(summary.areaTables.empty() ? "],\n" : "\n  ],\n");
+    m_out.write("  \"emptiedTables\": [");
+    separator = "\n    ";
+    for (const text::EmptiedTableCounts& table : summary.emptiedTables) {
+      Json record;
+      record["table"] = table.table;
+      record["linesDropped"] = table.linesDropped;
+      m_out.write(separator);
+      m_out.write(dump(record));
+      separator = ",\n    ";
+    }
+    m_out.write(summary.emptiedTables.empty() ? "],\n" : "\n  ],\n");
+
+    Json run;
+    run["result"] = converted ? "converted" : "failed";
+    if (!converted) run["cause"] = std::string(cause);
+    run["model"] = modelName(report.m_model);
+    run["renamedLines"] = report.m_renamedLines;
+    if (summary.newObjectCount > 0) {
+      run["newObjectNumbers"] = {{"first", summary.firstNewObject},
+                                 {"last", summary.lastNewObject}};
+    } else {
+      run["newObjectNumbers"] = nullptr;
+    }
+    // The run's keys close the document, each on a line of its own.
+    bool first = true;
+    for (const auto& [key, value] : run.items()) {
+      m_out.write(first ? "  " : ",\n  ");
+      first = false;
+      m_out.write(dump(key));
+      m_out.write(": ");
+      m_out.write(dump(value));
+    }
+    m_out.write("\n}\n");
+  }
+
+  void commit() { m_staged.commit(); }
+  platform::FileError attributed(const platform::FileError& error) const {
+    return m_staged.attributed(error);
+  }
+  const std::string& target() const { return m_staged.target(); }
+
+ private:
+  platform::StagedFile m_staged;
+  platform::LineWriter& m_out;
+  Json m_record;
+  bool m_firstLine = true;
+};
+
+ConversionReport::ConversionReport() = default;
+
+ConversionReport::ConversionReport(const std::string& path, const std::string& originalPath,
+                                   const std::string& mutationPath, bool testMode) {
+  if (namesAFileOfTheRun(path, originalPath, mutationPath)) {
+    m_failure = text::describeReportRefusal(path);
+    return;
+  }
+  try {
+    m_file = std::make_unique<File>(path);
+  } catch (const platform::FileError& error) {
+    m_failure = text::describeFileFailure(error);
+    return;
+  } catch (const std::bad_alloc&) {
+    m_failure = text::describeOutOfMemory(path);
+    return;
+  }
+  write([&](File& file) { file.writeHeader(originalPath, mutationPath, testMode); });
+}
+
+ConversionReport::~ConversionReport() = default;
+
+// Runs `write` on the file, if there is one. A failure ends the file (its unfinished form
+// is removed) and is kept, worded for the user.
+template <typename Write>
+void ConversionReport::write(Write&& write) {
+  if (!m_file) return;
+  try {
+    write(*m_file);
+    return;
+  } catch (const platform::FileError& error) {
+    m_failure = text::describeFileFailure(m_file->attributed(error));
+  } catch (const std::bad_alloc&) {
+    m_failure = text::describeOutOfMemory(m_file->target());
+  } catch (const std::exception& error) {
+    m_failure = text::describeOtherFailure(m_file->target(), error.what());
+  }
+  m_file.reset();
+}
+
+void ConversionReport::finish(bool converted, std::string_view cause) {
+  write([&](File& file) {
+    file.writeEnd(*this, converted, cause);
+    file.commit();
+  });
+  m_file.reset();
+}
+
+bool ConversionReport::wantsReferenceLines() const { return m_file != nullptr; }
+
+void ConversionReport::tableStarted(std::string_view tableLine, bool inOriginal,
+                                    std::size_t referenceLines) {
+  text::AreaTableCounts& table = m_summary.areaTables.emplace_back();
+  table.table = tableName(tableLine);
+  table.inOriginal = inOriginal;
+  table.referenceLines = referenceLines;
+}
+
+void ConversionReport::boundaryLine(const geometry::ReconciledLine& line) {
+  text::AreaTableCounts& table = m_summary.areaTables.back();
+  ++table.lines;
+  switch (line.outcome) {
+    case geometry::LineOutcome::Identical:
+      ++table.identical;
+      break;
+    case geometry::LineOutcome::RingKept:
+      ++table.ringKept;
+      break;
+    case geometry::LineOutcome::RingReplaced:
+      ++table.ringReplaced;
+      break;
+    case geometry::LineOutcome::Marked:
+      ++table.marked;
+      break;
+  }
+  if (line.newObjectCount > 0) {
+    table.splitPieces += line.newObjectCount;
+    if (m_summary.newObjectCount == 0) m_summary.firstNewObject = line.firstNewObject;
+    m_summary.newObjectCount += line.newObjectCount;
+    m_summary.lastNewObject =
+        line.firstNewObject + static_cast<std::int64_t>(line.newObjectCount) - 1;
+  }
+  write([&](File& file) { file.writeLine(table.table, line); });
+}
+
+void ConversionReport::tableEnded() {}
+
+void ConversionReport::modelMet(Model model) {
+  m_model = model;
+  m_summary.modelLineFound = model != Model::Unknown;
+  m_summary.frenchModel = model == Model::French;
+}
+
+void ConversionReport::lineRenamed() { ++m_renamedLines; }
+
+void ConversionReport::tableEmptied(std::string_view tableLine, std::uint64_t linesDropped) {
+  m_summary.emptiedTables.push_back({tableName(tableLine), linesDropped});
+}
+
+}  // namespace orvanto::conversion
