@@ -1,5 +1,6 @@
 #include "conversion/conversion_report.h"
 
+#include <array>
 #include <exception>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -73,17 +74,28 @@ bool namesAFileOfTheRun(const std::string& report, const std::string& original,
 }  // namespace
 
 // The report file: the header, the boundary line records as they come, then the tables
-// and the run. One record object is kept and refilled, so that writing a record reuses
-// its storage.
+// and the run.
+//
+// A boundary line's record is the compact form of the object {"table", "obje", "outcome",
+// "reference", "newObjects"}, as the library writes it. Its keys are the same in every
+// record, so they are written as they stand and only the values go through the library's
+// serializer, which is kept for the whole file: serializing the whole object for every
+// line escaped the five keys again each time and made the report cost a third more time
+// on the benchmark pair. The tests compare each record with the library's own form.
 class ConversionReport::File {
  public:
   explicit File(const std::string& path)
-      : m_staged(path, platform::StagedFile::Placing::Replacing), m_out(m_staged.writer()) {
-    m_record["table"] = "";
-    m_record["obje"] = "";
-    m_record["outcome"] = "";
-    m_record["reference"] = nullptr;
-    m_record["newObjects"] = Json::array();
+      : m_staged(path, platform::StagedFile::Placing::Replacing),
+        m_out(m_staged.writer()),
+        m_serializer(nlohmann::detail::output_adapter<char>(m_text), ' ',
+                     Json::error_handler_t::replace),
+        m_string(Json::value_t::string),
+        m_number(std::int64_t{0}) {
+    for (const geometry::LineOutcome outcome :
+         {geometry::LineOutcome::Identical, geometry::LineOutcome::RingKept,
+          geometry::LineOutcome::RingReplaced, geometry::LineOutcome::Marked}) {
+      m_outcomes[static_cast<std::size_t>(outcome)] = dump(Json(outcomeName(outcome)));
+    }
   }
 
   void writeHeader(const std::string& original, const std::string& mutation, bool testMode) {
@@ -96,25 +108,34 @@ class ConversionReport::File {
     m_out.write(",\n  \"boundaryLines\": [");
   }
 
-  void writeLine(const std::string& table, const geometry::ReconciledLine& line) {
-    m_record["table"].get_ref<std::string&>() = table;
-    std::string& obje = m_record["obje"].get_ref<std::string&>();
+  // The table of the records that follow, as the library writes its name.
+  void startTable(const std::string& table) { m_table = dump(Json(table)); }
+
+  void writeLine(const geometry::ReconciledLine& line) {
+    m_text.assign(m_firstLine ? "\n    " : ",\n    ");
+    m_firstLine = false;
+    m_text += R"({"table":)";
+    m_text += m_table;
+    m_text += R"(,"obje":)";
+    std::string& obje = m_string.get_ref<std::string&>();
     obje.clear();
     text::appendUtf8FromWindows1252(line.objectLine, obje);
-    m_record["outcome"].get_ref<std::string&>() = outcomeName(line.outcome);
+    m_serializer.dump(m_string, false, false, 0);
+    m_text += R"(,"outcome":)";
+    m_text += m_outcomes[static_cast<std::size_t>(line.outcome)];
+    m_text += R"(,"reference":)";
     if (line.referenceLine > 0) {
-      m_record["reference"] = line.referenceLine;
+      writeNumber(line.referenceLine);
     } else {
-      m_record["reference"] = nullptr;
+      m_text += "null";
     }
-    Json::array_t& newObjects = m_record["newObjects"].get_ref<Json::array_t&>();
-    newObjects.clear();
+    m_text += R"(,"newObjects":[)";
     for (std::size_t k = 0; k < line.newObjectCount; ++k) {
-      newObjects.emplace_back(line.firstNewObject + static_cast<std::int64_t>(k));
+      if (k > 0) m_text += ',';
+      writeNumber(line.firstNewObject + static_cast<std::int64_t>(k));
     }
-    m_out.write(m_firstLine ? "\n    " : ",\n    ");
-    m_firstLine = false;
-    m_out.write(dump(m_record));
+    m_text += "]}";
+    m_out.write(m_text);
   }
 
   void writeEnd(const ConversionReport& report, bool converted, std::string_view cause) {
@@ -180,9 +201,19 @@ class ConversionReport::File {
   const std::string& target() const { return m_staged.target(); }
 
  private:
+  void writeNumber(std::int64_t number) {
+    m_number.get_ref<Json::number_integer_t&>() = number;
+    m_serializer.dump(m_number, false, false, 0);
+  }
+
   platform::StagedFile m_staged;
   platform::LineWriter& m_out;
-  Json m_record;
+  std::string m_text;  // the record being written; the serializer appends to it
+  nlohmann::detail::serializer<Json> m_serializer;
+  Json m_string;  // the value being written, refilled in place
+  Json m_number;
+  std::string m_table;                    // the table's name, written
+  std::array<std::string, 4> m_outcomes;  // the outcomes' names, written
   bool m_firstLine = true;
 };
 
@@ -242,6 +273,7 @@ void ConversionReport::tableStarted(std::string_view tableLine, bool inOriginal,
   table.table = tableName(tableLine);
   table.inOriginal = inOriginal;
   table.referenceLines = referenceLines;
+  write([&](File& file) { file.startTable(table.table); });
 }
 
 void ConversionReport::boundaryLine(const geometry::ReconciledLine& line) {
@@ -268,7 +300,7 @@ void ConversionReport::boundaryLine(const geometry::ReconciledLine& line) {
     m_summary.lastNewObject =
         line.firstNewObject + static_cast<std::int64_t>(line.newObjectCount) - 1;
   }
-  write([&](File& file) { file.writeLine(table.table, line); });
+  write([&](File& file) { file.writeLine(line); });
 }
 
 void ConversionReport::tableEnded() {}

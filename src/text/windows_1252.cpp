@@ -1,5 +1,6 @@
 #include "text/windows_1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -19,12 +20,14 @@ constexpr std::array<std::uint16_t, 32> kHighControlRange{
 }  // namespace
 
 void appendUtf8FromWindows1252(std::string_view bytes, std::string& out) {
-  for (const char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value < 0x80) {
-      out += byte;
-      continue;
-    }
+  // Runs of ASCII, the common case, are appended whole.
+  const auto isHigh = [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; };
+  for (auto at = bytes.begin(); at != bytes.end();) {
+    const auto high = std::find_if(at, bytes.end(), isHigh);
+    out.append(at, high);
+    if (high == bytes.end()) break;
+    at = high + 1;
+    const auto value = static_cast<unsigned char>(*high);
     const std::uint16_t character =
         value < 0xA0 ? kHighControlRange[value - 0x80] : std::uint16_t{value};
     if (character < 0x800) {

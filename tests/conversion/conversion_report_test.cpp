@@ -53,6 +53,23 @@ void runWithReport(ReportedRun& run, const std::string& original, const std::str
   }
 }
 
+// The records of the boundary lines, one a line of the report file, are the library's own
+// compact form of each record.
+void expectRecordsInTheLibrarysForm(const std::string& reportText) {
+  std::size_t start = 0;
+  int records = 0;
+  for (std::size_t end; (end = reportText.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    std::string line = reportText.substr(start, end - start);
+    if (line.rfind("    {\"table\":", 0) != 0) continue;
+    line.erase(0, 4);
+    if (line.back() == ',') line.pop_back();
+    EXPECT_EQ(nlohmann::ordered_json::parse(line).dump(), line);
+    ++records;
+  }
+  EXPECT_GT(records, 0);
+}
+
 // No file beside the report's path is left over: the report was written under a name of
 // its own and renamed, or removed.
 std::vector<std::string> leftOver(const ScratchDir& dir) {
@@ -229,6 +246,8 @@ TEST_P(Outcomes, AreReportedLineByLineAndPerTable) {
                                        area["marked"], area["splitPieces"]}),
             c.counts);
 
+  expectRecordsInTheLibrarysForm(readFile(run.dir.file("report.json")));
+
   // The report changes nothing in the converted file.
   const auto plain = testing::convert(c.original, c.mutation, c.testMode ? " 0" : " @");
   ASSERT_TRUE(plain.result.succeeded);
@@ -284,6 +303,16 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     1,
                     {0, 0, 0, 1, 0}},
+        // Quotes, backslashes and control characters in the object line are escaped.
+        OutcomeCase{
+            "TextToEscape",
+            landCover(kLine),
+            landCover({"OBJE 7 \"a\\b\"\t\x7f", "STPT 1 1", "LIPT 2 2", "LIPT 4 4", "ELIN"}),
+            false,
+            {{"OBJE 7 \"a\\b\"\t\x7f", "marked", 0}},
+            true,
+            1,
+            {0, 0, 0, 1, 0}},
         // A line marked "@" is never matched, although the original holds its vertices.
         OutcomeCase{"AlreadyMarked",
                     landCover(kLine),
