@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -65,7 +66,10 @@ class VertexStore {
  private:
   static constexpr unsigned kOffsetBits = 40;
   static constexpr Address kOffsetMask = (Address{1} << kOffsetBits) - 1;
-  static constexpr std::size_t kFirstBlockSize = std::size_t{256} << 10;
+  // The first block is small, so that a small table costs little; never larger than the
+  // later blocks (builds that make those small, such as the fuzz build, make it small too).
+  static constexpr std::size_t kFirstBlockSize =
+      std::min(std::size_t{256} << 10, platform::kLargePage);
   static constexpr std::size_t kBlockSize = platform::kLargePage;
 
   struct Block {
