@@ -1,6 +1,7 @@
 #include "conversion/conversion_report.h"
 
 #include <array>
+#include <charconv>
 #include <exception>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -77,11 +78,12 @@ bool namesAFileOfTheRun(const std::string& report, const std::string& original,
 // and the run.
 //
 // A boundary line's record is the compact form of the object {"table", "obje", "outcome",
-// "reference", "newObjects"}, as the library writes it. Its keys are the same in every
-// record, so they are written as they stand and only the values go through the library's
-// serializer, which is kept for the whole file: serializing the whole object for every
-// line escaped the five keys again each time and made the report cost a third more time
-// on the benchmark pair. The tests compare each record with the library's own form.
+// "reference", "newObjects"}, as the library writes it. Its keys, the table's name and the
+// outcome's name are the same for many records, so they are serialized once; the object
+// line goes through the library's serializer, which is kept for the whole file, and the
+// numbers are written as their digits. Serializing the whole object for every line
+// escaped the five keys again each time and made the report cost a third more time on the
+// benchmark pair. The tests compare each record with the library's own form.
 class ConversionReport::File {
  public:
   explicit File(const std::string& path)
@@ -89,12 +91,12 @@ class ConversionReport::File {
         m_out(m_staged.writer()),
         m_serializer(nlohmann::detail::output_adapter<char>(m_text), ' ',
                      Json::error_handler_t::replace),
-        m_string(Json::value_t::string),
-        m_number(std::int64_t{0}) {
+        m_string(Json::value_t::string) {
     for (const geometry::LineOutcome outcome :
          {geometry::LineOutcome::Identical, geometry::LineOutcome::RingKept,
           geometry::LineOutcome::RingReplaced, geometry::LineOutcome::Marked}) {
-      m_outcomes[static_cast<std::size_t>(outcome)] = dump(Json(outcomeName(outcome)));
+      m_outcomes[static_cast<std::size_t>(outcome)] =
+          R"(,"outcome":)" + dump(Json(outcomeName(outcome))) + R"(,"reference":)";
     }
   }
 
@@ -108,33 +110,32 @@ class ConversionReport::File {
     m_out.write(",\n  \"boundaryLines\": [");
   }
 
-  // The table of the records that follow, as the library writes its name.
-  void startTable(const std::string& table) { m_table = dump(Json(table)); }
+  // The table of the records that follow, its name as the library writes it.
+  void startTable(const std::string& table) {
+    m_recordStart = R"({"table":)" + dump(Json(table)) + R"(,"obje":)";
+  }
 
   void writeLine(const geometry::ReconciledLine& line) {
-    m_text.assign(m_firstLine ? "\n    " : ",\n    ");
+    using namespace std::string_view_literals;
+    m_text.assign(m_firstLine ? "\n    "sv : ",\n    "sv);
     m_firstLine = false;
-    m_text += R"({"table":)";
-    m_text += m_table;
-    m_text += R"(,"obje":)";
+    m_text += m_recordStart;
     std::string& obje = m_string.get_ref<std::string&>();
     obje.clear();
     text::appendUtf8FromWindows1252(line.objectLine, obje);
     m_serializer.dump(m_string, false, false, 0);
-    m_text += R"(,"outcome":)";
     m_text += m_outcomes[static_cast<std::size_t>(line.outcome)];
-    m_text += R"(,"reference":)";
     if (line.referenceLine > 0) {
-      writeNumber(line.referenceLine);
+      appendNumber(line.referenceLine);
     } else {
-      m_text += "null";
+      m_text += "null"sv;
     }
-    m_text += R"(,"newObjects":[)";
+    m_text += R"(,"newObjects":[)"sv;
     for (std::size_t k = 0; k < line.newObjectCount; ++k) {
       if (k > 0) m_text += ',';
-      writeNumber(line.firstNewObject + static_cast<std::int64_t>(k));
+      appendNumber(line.firstNewObject + static_cast<std::int64_t>(k));
     }
-    m_text += "]}";
+    m_text += "]}"sv;
     m_out.write(m_text);
   }
 
@@ -201,19 +202,20 @@ class ConversionReport::File {
   const std::string& target() const { return m_staged.target(); }
 
  private:
-  void writeNumber(std::int64_t number) {
-    m_number.get_ref<Json::number_integer_t&>() = number;
-    m_serializer.dump(m_number, false, false, 0);
+  // An integer as JSON writes it: its decimal digits.
+  void appendNumber(std::int64_t number) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    m_text.append(digits, written.ptr);
   }
 
   platform::StagedFile m_staged;
   platform::LineWriter& m_out;
   std::string m_text;  // the record being written; the serializer appends to it
   nlohmann::detail::serializer<Json> m_serializer;
-  Json m_string;  // the value being written, refilled in place
-  Json m_number;
-  std::string m_table;                    // the table's name, written
-  std::array<std::string, 4> m_outcomes;  // the outcomes' names, written
+  Json m_string;                          // the object line being written, refilled in place
+  std::string m_recordStart;              // the record up to its object line, with the table's name
+  std::array<std::string, 4> m_outcomes;  // after the object line, up to the reference
   bool m_firstLine = true;
 };
 
