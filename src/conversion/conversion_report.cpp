@@ -223,6 +223,8 @@ ConversionReport::ConversionReport() = default;
 
 ConversionReport::ConversionReport(const std::string& path, const std::string& originalPath,
                                    const std::string& mutationPath, bool testMode) {
+  m_originalPath = originalPath;
+  m_mutationPath = mutationPath;
   if (namesAFileOfTheRun(path, originalPath, mutationPath)) {
     m_failure = text::describeReportRefusal(path);
     return;
@@ -260,6 +262,13 @@ void ConversionReport::write(Write&& write) {
 }
 
 void ConversionReport::finish(bool converted, std::string_view cause) {
+  // The files of the run exist by now: a path that names one of them in other words (the
+  // backup, say, made during the run) is refused before the report could replace it.
+  if (m_file && namesAFileOfTheRun(m_file->target(), m_originalPath, m_mutationPath)) {
+    m_failure = text::describeReportRefusal(m_file->target());
+    m_file.reset();
+    return;
+  }
   write([&](File& file) {
     file.writeEnd(*this, converted, cause);
     file.commit();

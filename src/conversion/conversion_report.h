@@ -36,7 +36,8 @@ class ConversionReport final : public ConversionObserver {
   ConversionReport& operator=(const ConversionReport&) = delete;
 
   // Ends the report: the run converted the file, or failed for `cause`. Writes the tables
-  // and the run and puts the file in place.
+  // and the run and puts the file in place, unless its path now names a file of the run
+  // that did not exist when the report began (the backup, under another spelling).
   void finish(bool converted, std::string_view cause = {});
 
   const text::RunSummary& summary() const noexcept { return m_summary; }
@@ -66,6 +67,8 @@ class ConversionReport final : public ConversionObserver {
   std::uint64_t m_renamedLines = 0;
   std::unique_ptr<File> m_file;  // null when no file is wanted or it failed
   std::string m_failure;
+  std::string m_originalPath;  // the run's files, which the report must not replace
+  std::string m_mutationPath;
 };
 
 }  // namespace orvanto::conversion

@@ -472,6 +472,9 @@ TEST(ConversionReport, ThatCannotBeWrittenLeavesTheConversionDone) {
        ": der Bericht w\u00fcrde eine Datei der Konvertierung ersetzen"},
       {"TheBackup", "mutation.bak",
        ": der Bericht w\u00fcrde eine Datei der Konvertierung ersetzen"},
+      // The backup in other words; it exists only once the run has begun.
+      {"TheBackupInOtherWords", "./mutation.bak",
+       ": der Bericht w\u00fcrde eine Datei der Konvertierung ersetzen"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
