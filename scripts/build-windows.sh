@@ -6,19 +6,25 @@
 # 1. installs what it needs (mingw-w64 with POSIX threads, wine, Xvfb, zip, ...);
 # 2. cross-builds GoogleTest from Debian's sources (/usr/src/googletest) into
 #    build-windows/googletest, once;
-# 3. configures and builds Orvanto into build-windows/ with cmake/toolchain-mingw-w64.cmake
-#    (without the Qt dialog: -DORVANTO_BUILD_GUI=OFF), the Windows resources first;
+# 3. configures and builds Orvanto into build-windows/ with cmake/toolchain-mingw-w64.cmake:
+#    the engine, the batch command orvanto-convert.exe, the Win32 dialog orvanto.exe and the
+#    tests, the Windows resources first;
 # 4. runs the cross-built tests with ctest under wine, in the wine prefix
-#    build-windows/wine-prefix and a private Xvfb display (the wine server is started
-#    before and stopped after, also when a step fails);
+#    build-windows/wine-prefix and a private Xvfb display, on which the dialog's tests open
+#    their windows (the wine server is started before and stopped after, also when a step
+#    fails);
 # 5. installs the programs into build-windows/stage, converts a scratch copy of the
 #    example pair with orvanto-convert.exe under wine and compares it with
-#    examples/expected.itf, and packs build-windows/orvanto-<version>-win64.zip: the
-#    programs (orvanto.exe when the Win32 dialog is built, orvanto-convert.exe), README.md
-#    and the example pair.
+#    examples/expected.itf;
+# 6. checks that the Windows batch command writes the same bytes as the Linux one: builds
+#    the Linux batch command and the benchmark's pair generator into build-windows/host,
+#    generates a large pair (ORVANTO_IDENTITY_SCALE, default 1: some 80 MB per file) and
+#    converts it with both, in normal and in test mode;
+# 7. packs build-windows/orvanto-<version>-win64.zip: orvanto.exe, orvanto-convert.exe,
+#    README.md and the example pair.
 #
 # Environment: ORVANTO_WINDOWS_BUILD_DIR (default build-windows at the top of the work
-# tree), ORVANTO_JOBS (default: the number of processors).
+# tree), ORVANTO_JOBS (default: the number of processors), ORVANTO_IDENTITY_SCALE.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,8 +41,8 @@ fail() {
 }
 
 # --- 1. Packages ---------------------------------------------------------------------------
-packages=(cmake make libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 xvfb xdotool imagemagick zip)
+packages=(cmake make g++ libgtest-dev libgmock-dev g++-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool imagemagick zip)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -82,7 +88,7 @@ fi
 step "configuring Orvanto"
 # The tests are listed when ctest runs (under wine), not while they are built.
 cmake -S "$root" -B "$build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DORVANTO_BUILD_GUI=OFF -DORVANTO_BUILD_TESTS=ON -DORVANTO_BUILD_BENCH=OFF -DORVANTO_FUZZ=OFF \
+  -DORVANTO_BUILD_GUI=ON -DORVANTO_BUILD_TESTS=ON -DORVANTO_BUILD_BENCH=OFF -DORVANTO_FUZZ=OFF \
   -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" -DORVANTO_WINEPREFIX="$WINEPREFIX" \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST "$@" >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; fail "configuring Orvanto for Windows"; }
@@ -94,12 +100,10 @@ cmake --build "$build" --target orvanto_win32_resources >"$build/resources.log" 
 step "building Orvanto"
 if ! cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
   grep -m 10 -E ': error' "$build/build.log" | sed -E "s|^$root/||" >&2
-  # Sources that stop a Windows build on purpose until their Windows branch is written.
-  if unfinished="$(cd "$root" && grep -rn '^#error' src --include='*.cpp' --include='*.h')"; then
-    echo "build-windows.sh: these parts of Orvanto have no Windows branch yet:" >&2
-    echo "$unfinished" >&2
-  fi
   fail "building Orvanto for Windows (whole log: $build/build.log)"
+fi
+if grep -E ': warning' "$build/build.log" | sed -E "s|^$root/||" >&2; then
+  fail "the Windows build has warnings (whole log: $build/build.log)"
 fi
 
 # --- 4. Tests under wine -----------------------------------------------------------------------
@@ -163,6 +167,41 @@ cmp "$scratch/mutation.itf" "$root/examples/expected.itf" ||
 rm -rf "$scratch"
 step "orvanto-convert.exe converted the example pair as expected"
 
+# --- 6. The same bytes as on Linux -------------------------------------------------------------
+step "building the Linux batch command and pair generator into $build/host"
+host="$build/host"
+cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DORVANTO_BUILD_GUI=OFF \
+  -DORVANTO_BUILD_TESTS=OFF -DORVANTO_BUILD_BENCH=ON >"$build/host-configure.log" 2>&1 ||
+  { cat "$build/host-configure.log" >&2; fail "configuring the Linux build"; }
+cmake --build "$host" -j "$jobs" --target orvanto-convert orvanto-bench-gen \
+  >"$build/host-build.log" 2>&1 ||
+  { tail -40 "$build/host-build.log" >&2; fail "building the Linux batch command"; }
+
+identity="$(mktemp -d "${TMPDIR:-/tmp}/orvanto-identity.XXXXXX")"
+scale="${ORVANTO_IDENTITY_SCALE:-1}"
+"$host/bench/orvanto-bench-gen" --scale "$scale" "$identity/original.itf" "$identity/pair.itf" \
+  >/dev/null || fail "generating a pair of scale $scale"
+for mode in normal test; do
+  options=()
+  if [ "$mode" = test ]; then options=(-t); fi
+  mkdir -p "$identity/linux" "$identity/windows"
+  cp "$identity/pair.itf" "$identity/linux/mutation.itf"
+  cp "$identity/pair.itf" "$identity/windows/mutation.itf"
+  (cd "$identity/linux" && "$host/src/cli/orvanto-convert" "${options[@]}" ../original.itf \
+    mutation.itf >/dev/null) || fail "the Linux batch command failed on the generated pair"
+  (cd "$identity/windows" && "$root/cmake/wine-run.sh" "$WINEPREFIX" "$convert_exe" \
+    "${options[@]}" ../original.itf mutation.itf >/dev/null) ||
+    fail "orvanto-convert.exe failed on the generated pair"
+  cmp "$identity/linux/mutation.itf" "$identity/windows/mutation.itf" ||
+    fail "$mode mode: orvanto-convert.exe wrote other bytes than the Linux batch command"
+  cmp -s "$identity/linux/mutation.itf" "$identity/pair.itf" &&
+    fail "$mode mode: the generated pair was not converted at all"
+  step "$mode mode: Windows and Linux wrote the same $(stat -c %s "$identity/linux/mutation.itf") bytes"
+  rm -rf "$identity/linux" "$identity/windows"
+done
+rm -rf "$identity"
+
+# --- 7. The zip ----------------------------------------------------------------------------------
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 name="orvanto-$version-win64"
 zip_file="$build/$name.zip"
@@ -170,11 +209,8 @@ pack="$build/pack/$name"
 rm -rf "$build/pack" "$zip_file"
 mkdir -p "$pack/examples"
 cp "$convert_exe" "$root/README.md" "$pack/"
-if [ -f "$dialog_exe" ]; then
-  cp "$dialog_exe" "$pack/"
-else
-  echo "build-windows.sh: no orvanto.exe (the Win32 dialog is not built): packing the batch command only"
-fi
+[ -f "$dialog_exe" ] || fail "no orvanto.exe was installed"
+cp "$dialog_exe" "$pack/"
 cp "$root/examples/original.itf" "$root/examples/mutation.itf" "$root/examples/expected.itf" \
   "$root/examples/README.md" "$pack/examples/"
 (cd "$build/pack" && zip -q -r -X "$zip_file" "$name")

@@ -15,7 +15,8 @@ class TemporaryFile;
 // what the controller tells it through DialogView.
 //
 // Encodings: paths are byte strings in the system's encoding of file names and are never
-// converted; the captions and messages of the text catalogue are UTF-8.
+// converted (on Windows that is UTF-8, which the file layer turns into the system's UTF-16);
+// the captions and messages of the text catalogue are UTF-8.
 namespace orvanto::app {
 
 // The two rows of the dialog that hold a path.
@@ -47,7 +48,7 @@ struct FileFilter {
 
 // How the bytes of a text for the user are to be read: catalogue texts are UTF-8; paths and
 // the causes of failures (which quote paths and the system's own reasons) are in the
-// system's local 8-bit encoding, as file names are.
+// system's local 8-bit encoding, as file names are (UTF-8 on Windows).
 enum class Encoding { Utf8, Local };
 
 struct UserText {

@@ -46,7 +46,9 @@ SystemProblem problemOf(int errorNumber) {
     case EPERM:
       return SystemProblem::AccessDenied;
     case ENOSPC:
+#if defined(EDQUOT)
     case EDQUOT:
+#endif
       return SystemProblem::DiskFull;
     case EFBIG:
       return SystemProblem::FileTooLarge;

@@ -39,8 +39,15 @@ struct SystemReason {
   std::string systemText;
 };
 
-// The reason for an error number (errno on POSIX).
+// The reason for an error number (an errno value; the file layer's fault hooks give these on
+// every system).
 SystemReason systemReason(int errorNumber);
+
+#if defined(_WIN32)
+// The reason for a Windows error code (GetLastError()): the kinds above for the codes that
+// mean them, with the system's own message in UTF-8.
+SystemReason windowsErrorReason(unsigned long errorCode);
+#endif
 
 class FileError : public std::runtime_error {
  public:

@@ -1,37 +1,15 @@
 #include "platform/file_system.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <random>
 
-#include "platform/fault_injection.h"
 #include "platform/file_error.h"
 
+// The parts of the file operations that are the same on every system; the system's own
+// calls are in file_system_posix.cpp and file_system_windows.cpp.
 namespace orvanto::platform {
 
 namespace {
-
-// Renames without replacing. renameat2 with RENAME_NOREPLACE checks and renames in one
-// step; file systems without it get a hard link followed by removing the old name, which
-// also fails when the target exists.
-int renameWithoutReplacing(const char* from, const char* to) {
-#if defined(RENAME_NOREPLACE)
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-#endif
-  if (::link(from, to) != 0) return errno;
-  if (::unlink(from) != 0) {
-    const int err = errno;
-    ::unlink(to);
-    return err;
-  }
-  return 0;
-}
 
 std::string nameBeside(const std::string& path, std::string_view tag) {
   static thread_local std::mt19937 random{std::random_device{}()};
@@ -44,31 +22,6 @@ std::string nameBeside(const std::string& path, std::string_view tag) {
 constexpr int kNameAttempts = 16;
 
 }  // namespace
-
-void renameNoReplace(const std::string& from, const std::string& to) {
-  int err = faults::renameError(from, to);
-  if (err == 0) err = renameWithoutReplacing(from.c_str(), to.c_str());
-  if (err != 0) throw FileError(FileOperation::Rename, from, err, to);
-}
-
-void renameReplacing(const std::string& from, const std::string& to) {
-  int err = faults::renameError(from, to);
-  if (err == 0 && ::rename(from.c_str(), to.c_str()) != 0) err = errno;
-  if (err != 0) throw FileError(FileOperation::Rename, from, err, to);
-}
-
-void removeFile(const std::string& path) {
-  int err = faults::removeError(path);
-  if (err == 0) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      err = EISDIR;
-    } else if (::unlink(path.c_str()) != 0) {
-      err = errno;
-    }
-  }
-  if (err != 0) throw FileError(FileOperation::Remove, path, err);
-}
 
 std::string claimNameBeside(const std::string& path, std::string_view tag,
                             const std::function<void(const std::string& name)>& use) {
@@ -87,24 +40,6 @@ std::string claimNameBeside(const std::string& path, std::string_view tag,
 std::string renameAside(const std::string& path, std::string_view tag) {
   return claimNameBeside(path, tag,
                          [&path](const std::string& name) { renameNoReplace(path, name); });
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool pathExists(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0;
-}
-
-bool sameExistingFile(const std::string& a, const std::string& b) {
-  struct stat infoA {};
-  struct stat infoB {};
-  if (a.empty() || b.empty()) return false;
-  if (::stat(a.c_str(), &infoA) != 0 || ::stat(b.c_str(), &infoB) != 0) return false;
-  return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
 }
 
 }  // namespace orvanto::platform

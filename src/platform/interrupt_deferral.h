@@ -12,6 +12,11 @@ namespace orvanto::platform {
 // writes fail instead of ending the process (SIGPIPE is ignored), and an interrupt, hang-up,
 // termination or quit request (SIGINT, SIGHUP, SIGTERM, SIGQUIT) waits; it takes effect when
 // the object ends, once the run is over (converted completely, or put back).
+//
+// On Windows the same holds for the console's events: Ctrl+C and Ctrl+Break wait and end the
+// process (exit code STATUS_CONTROL_C_EXIT, as without the deferral) when the object ends;
+// the close of the console window, log-off and shut-down are held until the object ends,
+// within the few seconds that Windows grants before it ends the process itself.
 class InterruptDeferral {
  public:
   InterruptDeferral();

@@ -8,7 +8,9 @@ namespace orvanto::platform {
 // Memory for large working sets, such as the reference lines of a big table. A block of at
 // least kLargePage bytes asked for with `largePages` is aligned to that size and offered to
 // the system for large pages, which cost less to fault in and to address at random than
-// ordinary pages. The contents are not initialised. Throws std::bad_alloc.
+// ordinary pages. The contents are not initialised. Throws std::bad_alloc. (Windows grants
+// large pages only to a process with the right to lock pages in memory; without it the
+// block is made of ordinary pages, aligned all the same.)
 //
 // Fuzz builds define ORVANTO_LARGE_PAGE_BYTES as a small size: the arrays and arenas built
 // on these blocks then cross their block boundaries at the sizes a fuzzer tries, and a run

@@ -8,7 +8,9 @@ namespace orvanto::platform {
 
 // An open file as the operating system sees it: unbuffered reads and writes of bytes,
 // 64-bit positions. Every failure throws FileError naming the path. The line reader and
-// writer buffer on top of this; nothing else touches file descriptors.
+// writer buffer on top of this; nothing else touches file descriptors (handles on Windows).
+// Nothing is locked: other programs may read, write, rename and delete the file meanwhile,
+// and a file deleted while it is open is still read to its end.
 class RawFile {
  public:
   // CreateNew fails when a file of that name exists.
@@ -22,7 +24,11 @@ class RawFile {
   RawFile& operator=(const RawFile&) = delete;
   ~RawFile();
 
+#if defined(_WIN32)
+  bool isOpen() const noexcept { return m_handle != nullptr; }
+#else
   bool isOpen() const noexcept { return m_fd >= 0; }
+#endif
   const std::string& path() const noexcept { return m_path; }
 
   // Reads up to size bytes; returns 0 only at the end of the file.
@@ -37,7 +43,11 @@ class RawFile {
   void closeQuietly() noexcept;
 
  private:
+#if defined(_WIN32)
+  void* m_handle = nullptr;  // the HANDLE; null when closed
+#else
   int m_fd = -1;
+#endif
   std::string m_path;
 };
 

@@ -1,8 +1,6 @@
 #include "platform/temporary_file.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "platform/file_error.h"
 #include "platform/file_system.h"
@@ -11,21 +9,8 @@
 
 namespace orvanto::platform {
 
-namespace {
-
-// The system's folder for temporary files, as a path in the file system's encoding.
-std::string temporaryFolder(const std::string& forFile) {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) throw FileError(FileOperation::Create, forFile, error.value());
-  return folder.string();
-}
-
-}  // namespace
-
 TemporaryFile::TemporaryFile(std::string_view stem, std::string_view tag) {
-  const std::string base =
-      (std::filesystem::path(temporaryFolder(std::string(stem))) / std::string(stem)).string();
+  const std::string base = pathInTemporaryFolder(std::string(stem));
   m_path = claimNameBeside(
       base, tag, [](const std::string& name) { RawFile(name, RawFile::Mode::CreateNew).close(); });
 }

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace orvanto::platform {
 
 bool userLanguageIsFrench() {
@@ -11,7 +15,11 @@ bool userLanguageIsFrench() {
     const char* value = std::getenv(name);
     if (value != nullptr && *value != '\0') return std::strncmp(value, "fr", 2) == 0;
   }
+#if defined(_WIN32)
+  return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_FRENCH;
+#else
   return false;
+#endif
 }
 
 }  // namespace orvanto::platform

@@ -1,9 +1,7 @@
 #include "app/dialog_controller.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -515,32 +513,17 @@ const std::string kExamplesDir = fixture("../../examples");
 // the controller's temporary reports can be seen.
 class TemporaryFolder {
  public:
-  TemporaryFolder() {
-    const char* before = std::getenv("TMPDIR");
-    if (before != nullptr) m_before = before;
-    ::setenv("TMPDIR", m_dir.path().c_str(), 1);
-  }
-  ~TemporaryFolder() {
-    if (m_before) {
-      ::setenv("TMPDIR", m_before->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
   std::vector<std::string> files() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
-      names.push_back(entry.path().filename().string());
+      names.push_back(testing::bytesOf(entry.path().filename()));
     }
     return names;
   }
 
  private:
   ScratchDir m_dir;
-  std::optional<std::string> m_before;
+  testing::TemporaryFolderOverride m_override{testing::bytesOf(m_dir.path())};
 };
 
 class ReportTest : public ControllerTest {

@@ -1,7 +1,12 @@
 // The batch command as a user runs it, as a child process: usage errors, help, options,
 // the status lines, and failures reported in the user's language.
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,9 +148,23 @@ TEST(ConvertCommand, HelpExplainsTheUsageInTheUsersLanguage) {
   EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"mutation.itf", "original.itf"}));
 
   // Help that cannot be written is not reported as success.
+#if defined(_WIN32)
+  // Windows has no device that is always full: a pipe whose reader has gone fails alike.
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(::CreatePipe(&reader, &writer, &inherit, 0));
+  ::CloseHandle(reader);
+  CommandOptions toClosedPipe;
+  toClosedPipe.stdoutHandle = writer;
+  const CommandResult unwritten = runBatchCommand({"--help"}, toClosedPipe);
+  ::CloseHandle(writer);
+  EXPECT_EQ(unwritten.status, 1);
+#else
   const int status = std::system((std::string(ORVANTO_CONVERT_BIN) + " --help >/dev/full").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
+#endif
 }
 
 TEST(ConvertCommand, PathsBeginningWithADashFollowTheEndOfOptions) {
@@ -227,8 +246,25 @@ TEST(ConvertCommand, SpeaksFrenchWhenTheLocaleSaysSo) {
 
 // ---- The summary and the report -----------------------------------------------------
 
-const std::string kExamplesDir =
-    fs::path(ORVANTO_FIXTURES_DIR).parent_path().parent_path() / "examples";
+const std::string kExamplesDir = fixture("../../examples");
+
+// The summary of the example pair, as examples/README.md explains it.
+const std::string kExampleSummaryGerman =
+    "SurfaceCS_Geometrie: 5 Grenzlinien \u2013 2 identisch, 1 Ring ersetzt, 2 markiert, 1 "
+    "Teilst\u00fcck abgetrennt\n"
+    "Point_particulier: Inhalt entfernt (2 Zeilen)\n"
+    "PosPoint_particulier: Inhalt entfernt (1 Zeile)\n"
+    "Neue Objektnummer: 999999\n"
+    "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
+    "pr\u00fcfen.\n";
+const std::string kExampleSummaryFrench =
+    "SurfaceCS_Geometrie : 5 lignes de limite \u2013 2 identiques, 1 anneau "
+    "remplac\u00e9, 2 marqu\u00e9es, 1 tron\u00e7on s\u00e9par\u00e9\n"
+    "Point_particulier : contenu supprim\u00e9 (2 lignes)\n"
+    "PosPoint_particulier : contenu supprim\u00e9 (1 ligne)\n"
+    "Nouveau num\u00e9ro d'objet : 999999\n"
+    "Attention : 1 anneau a repris les sommets de l'original, veuillez le "
+    "v\u00e9rifier.\n";
 
 // A scratch folder with the example pair.
 void writeExamplePair(const ScratchDir& dir) {
@@ -248,25 +284,13 @@ TEST(ConvertCommand, SummarisesTheRunAndWritesTheReport) {
       {"de_CH.UTF-8",
        {"--report", "r.json", "original.itf", "mutation.itf"},
        "mutation.itf  wird konvertiert\n"
-       "Konvertierung erfolgreich abgeschlossen\n"
-       "SurfaceCS_Geometrie: 5 Grenzlinien \u2013 2 identisch, 1 Ring ersetzt, 2 markiert, 1 "
-       "Teilst\u00fcck abgetrennt\n"
-       "Point_particulier: Inhalt entfernt (2 Zeilen)\n"
-       "PosPoint_particulier: Inhalt entfernt (1 Zeile)\n"
-       "Neue Objektnummer: 999999\n"
-       "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
-       "pr\u00fcfen.\n"},
+       "Konvertierung erfolgreich abgeschlossen\n" +
+           kExampleSummaryGerman},
       {"fr_CH.UTF-8",
        {"original.itf", "mutation.itf", "--report=r.json"},
        "mutation.itf  en train de convertir\n"
-       "Conversion terminer avec succes\n"
-       "SurfaceCS_Geometrie : 5 lignes de limite \u2013 2 identiques, 1 anneau "
-       "remplac\u00e9, 2 marqu\u00e9es, 1 tron\u00e7on s\u00e9par\u00e9\n"
-       "Point_particulier : contenu supprim\u00e9 (2 lignes)\n"
-       "PosPoint_particulier : contenu supprim\u00e9 (1 ligne)\n"
-       "Nouveau num\u00e9ro d'objet : 999999\n"
-       "Attention : 1 anneau a repris les sommets de l'original, veuillez le "
-       "v\u00e9rifier.\n"},
+       "Conversion terminer avec succes\n" +
+           kExampleSummaryFrench},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
@@ -334,6 +358,40 @@ TEST(ConvertCommand, AReportThatCannotBeWrittenIsAWarning) {
       EXPECT_EQ(filesIn(dir),
                 (std::vector<std::string>{"mutation.bak", "mutation.itf", "original.itf"}));
     }
+  }
+}
+
+// Names outside ASCII reach the command intact (on Windows through the wide command line)
+// and the status line shows them as given, byte for byte.
+TEST(ConvertCommand, ConvertsTheExamplePairInAFolderWithUmlautsAndBlanks) {
+  const ScratchDir dir;
+  const std::string folder = dir.file("Vermessung Z\u00fcrich");
+  fs::create_directory(pathOf(folder));
+  const std::string original = folder + "/original.itf";
+  const std::string mutation = folder + "/Mutation \u00e4 1.itf";
+  writeFile(original, readFile(fixture("../../examples/original.itf")));
+  writeFile(mutation, readFile(fixture("../../examples/mutation.itf")));
+
+  for (const std::string lang : {"de_CH.UTF-8", "fr_CH.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    writeFile(mutation, readFile(fixture("../../examples/mutation.itf")));
+    CommandOptions options;
+    options.lang = lang;
+    const CommandResult result = runBatchCommand({original, mutation}, options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    // The status line, then the summary of the example pair.
+    EXPECT_EQ(result.out, lang[0] == 'f' ? mutation +
+                                               "  en train de convertir\n"
+                                               "Conversion terminer avec succes\n" +
+                                               kExampleSummaryFrench
+                                         : mutation +
+                                               "  wird konvertiert\n"
+                                               "Konvertierung erfolgreich abgeschlossen\n" +
+                                               kExampleSummaryGerman);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(mutation), readFile(fixture("../../examples/expected.itf")));
+    EXPECT_EQ(readFile(folder + "/Mutation \u00e4 1.bak"),
+              readFile(fixture("../../examples/mutation.itf")));
   }
 }
 

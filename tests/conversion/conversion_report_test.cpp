@@ -28,8 +28,8 @@ using testing::ScratchDir;
 using testing::table;
 using testing::transferFile;
 
-const std::string kExamplesDir =
-    std::filesystem::path(ORVANTO_FIXTURES_DIR).parent_path().parent_path() / "examples";
+const std::string kExamplesDir = testing::bytesOf(
+    std::filesystem::path(ORVANTO_FIXTURES_DIR).parent_path().parent_path() / "examples");
 
 // A conversion of original.itf and mutation.itf in a scratch folder, with its report.
 struct ReportedRun {

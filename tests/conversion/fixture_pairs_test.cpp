@@ -20,8 +20,8 @@ using testing::fixture;
 using testing::readFile;
 using testing::ScratchDir;
 
-const std::string kExamplesDir =
-    std::filesystem::path(ORVANTO_FIXTURES_DIR).parent_path().parent_path() / "examples";
+const std::string kExamplesDir = testing::bytesOf(
+    std::filesystem::path(ORVANTO_FIXTURES_DIR).parent_path().parent_path() / "examples");
 
 struct PairCase {
   const char* name;

@@ -3,14 +3,25 @@
 // both roles, a folder where the backup should go, and a read error of the system.
 // Each case checks what the user sees (exit status, the failure message and caption, the
 // cause naming the file and what happened, in the user's language) and the files
-// afterwards.
+// afterwards. On Windows, files held by another program stand in for the limits and
+// special files that only POSIX has.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/windows_text.h"
+#else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -35,18 +46,32 @@ using testing::CommandOptions;
 using testing::CommandResult;
 using text::Language;
 
+// Limits of the child process (POSIX only: Windows has no limit of the file size or of the
+// open files of one process to set).
 struct Limits {
-  std::optional<rlim_t> fileSize;   // RLIMIT_FSIZE
-  std::optional<rlim_t> openFiles;  // RLIMIT_NOFILE
+  std::optional<std::uint64_t> fileSize;   // RLIMIT_FSIZE
+  std::optional<std::uint64_t> openFiles;  // RLIMIT_NOFILE
+
+  bool any() const { return fileSize || openFiles; }
 };
 
 CommandOptions options(const std::string& lang, const Limits& limits = {}) {
   CommandOptions options;
   options.lang = lang;
-  options.fileSize = limits.fileSize;
-  options.openFiles = limits.openFiles;
+#if !defined(_WIN32)
+  if (limits.fileSize) options.fileSize = static_cast<rlim_t>(*limits.fileSize);
+  if (limits.openFiles) options.openFiles = static_cast<rlim_t>(*limits.openFiles);
+#else
+  (void)limits;
+#endif
   return options;
 }
+
+#if defined(_WIN32)
+constexpr bool kProcessLimits = false;
+#else
+constexpr bool kProcessLimits = true;
+#endif
 
 // The sanitizers' runtime needs file descriptors of its own while it checks a call (for
 // instance a pipe to test whether memory can be read), so under a limit of open files it
@@ -123,6 +148,10 @@ TEST_P(CommandFaults, ReportsTheFailureAndLeavesTheFilesAsTheyWere) {
   if (kSanitized && fault.limits.openFiles) {
     GTEST_SKIP() << "the sanitizers need file descriptors beyond the limit";
   }
+  if (!kProcessLimits && fault.limits.any()) {
+    GTEST_SKIP() << "Windows has no limit of the file size or of the open files of a process "
+                    "(the engine's fault tests inject these errors instead)";
+  }
   const ScratchDir dir;
   const std::vector<std::string> args = fault.prepare(dir);
   const Files before = snapshot(dir.path().string());
@@ -143,177 +172,189 @@ TEST_P(CommandFaults, ReportsTheFailureAndLeavesTheFilesAsTheyWere) {
   EXPECT_TRUE(sameFiles(snapshot(dir.path().string()), before));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, CommandFaults,
-    ::testing::Values(
-        // The output reaches the file size limit after the first MiB.
-        CommandFault{"WriteErrorFileTooLarge",
-                     [](const ScratchDir& dir) {
-                       writePair(dir);
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     Limits{std::size_t{1} << 19, {}},
-                     {"m.itf"},
-                     why(EFBIG)},
-        // stdin, stdout, stderr, the backup and the original: no descriptor is left for
-        // the output.
-        CommandFault{"OutputCannotBeCreated",
-                     [](const ScratchDir& dir) {
-                       writePair(dir);
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     Limits{{}, 5},
-                     {"m.itf"},
-                     why(EMFILE)},
-        CommandFault{"OriginalMissing",
-                     [](const ScratchDir& dir) {
-                       dir.write("m.itf", pair().mutation);
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"o.itf"},
-                     why(ENOENT)},
-        CommandFault{"OriginalMissingFrench",
-                     [](const ScratchDir& dir) {
-                       dir.write("m.itf", pair().mutation);
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"o.itf"},
-                     why(ENOENT),
-                     true,
-                     "fr_CH.UTF-8"},
-        CommandFault{"MutationMissing",
-                     [](const ScratchDir& dir) {
-                       dir.write("o.itf", pair().original);
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"m.itf"},
-                     kMutationMissing},
-        CommandFault{"MutationMissingFrench",
-                     [](const ScratchDir& dir) {
-                       dir.write("o.itf", pair().original);
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"m.itf"},
-                     kMutationMissing,
-                     true,
-                     "fr_CH.UTF-8"},
-        // The backup of an earlier run may be the only copy of the user's data.
-        CommandFault{"MutationMissingKeepsAnOldBackup",
-                     [](const ScratchDir& dir) {
-                       dir.write("o.itf", pair().original);
-                       dir.write("m.bak", pair().mutation);
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"m.itf"},
-                     kMutationMissing},
-        CommandFault{"OriginalIsAFolder",
-                     [](const ScratchDir& dir) {
-                       dir.write("m.itf", pair().mutation);
-                       std::filesystem::create_directory(dir.file("o.itf"));
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"o.itf"},
-                     why(EISDIR)},
-        CommandFault{"MutationIsAFolder",
-                     [](const ScratchDir& dir) {
-                       dir.write("o.itf", pair().original);
-                       std::filesystem::create_directory(dir.file("m.itf"));
-                       dir.write("m.itf/inside.itf", pair().mutation);
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"m.itf"},
-                     kMutationIsAFolder},
-        CommandFault{"MutationIsAFolderFrench",
-                     [](const ScratchDir& dir) {
-                       dir.write("o.itf", pair().original);
-                       std::filesystem::create_directory(dir.file("m.itf"));
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"m.itf"},
-                     kMutationIsAFolder,
-                     true,
-                     "fr_CH.UTF-8"},
-        CommandFault{"SamePathForBothFiles",
-                     [](const ScratchDir& dir) {
-                       dir.write("m.itf", pair().mutation);
-                       return std::vector<std::string>{dir.file("m.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"m.itf"},
-                     kSameFile},
-        CommandFault{"SamePathForBothFilesFrench",
-                     [](const ScratchDir& dir) {
-                       dir.write("m.itf", pair().mutation);
-                       return std::vector<std::string>{dir.file("m.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"m.itf"},
-                     kSameFile,
-                     true,
-                     "fr_CH.UTF-8"},
-        CommandFault{"SameFileUnderTwoNames",
-                     [](const ScratchDir& dir) {
-                       dir.write("m.itf", pair().mutation);
-                       std::filesystem::create_hard_link(dir.file("m.itf"), dir.file("o.itf"));
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"o.itf", "m.itf"},
-                     kSameFile},
-        // A folder under the backup name cannot be removed, and the rename never replaces.
-        CommandFault{"BackupNameIsAFolder",
-                     [](const ScratchDir& dir) {
-                       writePair(dir);
-                       std::filesystem::create_directory(dir.file("m.bak"));
-                       dir.write("m.bak/kept.txt", "kept\n");
-                       return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
-                     },
-                     {},
-                     {"m.itf", "m.bak"},
-                     why(EEXIST)},
-        // Reading the process's own memory from address 0 fails with a read error.
-        CommandFault{"ReadErrorOfTheOriginal",
-                     [](const ScratchDir& dir) {
-                       dir.write("m.itf", pair().mutation);
-                       return std::vector<std::string>{"/proc/self/mem", dir.file("m.itf")};
-                     },
-                     {},
-                     {"/proc/self/mem"},
-                     why(EIO)},
-        CommandFault{"ScriptMissing",
-                     [](const ScratchDir& dir) {
-                       dir.write("m.itf", pair().mutation);
-                       return std::vector<std::string>{dir.file("strings.rc")};
-                     },
-                     {},
-                     {"strings.rc"},
-                     why(ENOENT),
-                     false},
-        // The export's result name is taken by a folder: the finished table cannot be
-        // put in place, and its temporary file goes again.
-        CommandFault{"ExportTargetIsAFolder",
-                     [](const ScratchDir& dir) {
-                       dir.write("strings.rc", "LANGUAGE LANG_GERMAN\r\nSTRINGTABLE\r\n");
-                       std::filesystem::create_directory(dir.file("strings.rc.csv"));
-                       return std::vector<std::string>{dir.file("strings.rc")};
-                     },
-                     {},
-                     {"strings.rc.csv"},
-                     why(EISDIR),
-                     false}),
-    [](const ::testing::TestParamInfo<CommandFault>& info) { return info.param.name; });
+std::vector<CommandFault> commandFaults() {
+  std::vector<CommandFault> faults{
+      // The output reaches the file size limit after the first MiB.
+      CommandFault{"WriteErrorFileTooLarge",
+                   [](const ScratchDir& dir) {
+                     writePair(dir);
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   Limits{std::size_t{1} << 19, {}},
+                   {"m.itf"},
+                   why(EFBIG)},
+      // stdin, stdout, stderr, the backup and the original: no descriptor is left for
+      // the output.
+      CommandFault{"OutputCannotBeCreated",
+                   [](const ScratchDir& dir) {
+                     writePair(dir);
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   Limits{{}, 5},
+                   {"m.itf"},
+                   why(EMFILE)},
+      CommandFault{"OriginalMissing",
+                   [](const ScratchDir& dir) {
+                     dir.write("m.itf", pair().mutation);
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"o.itf"},
+                   why(ENOENT)},
+      CommandFault{"OriginalMissingFrench",
+                   [](const ScratchDir& dir) {
+                     dir.write("m.itf", pair().mutation);
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"o.itf"},
+                   why(ENOENT),
+                   true,
+                   "fr_CH.UTF-8"},
+      CommandFault{"MutationMissing",
+                   [](const ScratchDir& dir) {
+                     dir.write("o.itf", pair().original);
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"m.itf"},
+                   kMutationMissing},
+      CommandFault{"MutationMissingFrench",
+                   [](const ScratchDir& dir) {
+                     dir.write("o.itf", pair().original);
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"m.itf"},
+                   kMutationMissing,
+                   true,
+                   "fr_CH.UTF-8"},
+      // The backup of an earlier run may be the only copy of the user's data.
+      CommandFault{"MutationMissingKeepsAnOldBackup",
+                   [](const ScratchDir& dir) {
+                     dir.write("o.itf", pair().original);
+                     dir.write("m.bak", pair().mutation);
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"m.itf"},
+                   kMutationMissing},
+      CommandFault{"OriginalIsAFolder",
+                   [](const ScratchDir& dir) {
+                     dir.write("m.itf", pair().mutation);
+                     std::filesystem::create_directory(dir.file("o.itf"));
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"o.itf"},
+                   why(EISDIR)},
+      CommandFault{"MutationIsAFolder",
+                   [](const ScratchDir& dir) {
+                     dir.write("o.itf", pair().original);
+                     std::filesystem::create_directory(dir.file("m.itf"));
+                     dir.write("m.itf/inside.itf", pair().mutation);
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"m.itf"},
+                   kMutationIsAFolder},
+      CommandFault{"MutationIsAFolderFrench",
+                   [](const ScratchDir& dir) {
+                     dir.write("o.itf", pair().original);
+                     std::filesystem::create_directory(dir.file("m.itf"));
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"m.itf"},
+                   kMutationIsAFolder,
+                   true,
+                   "fr_CH.UTF-8"},
+      CommandFault{"SamePathForBothFiles",
+                   [](const ScratchDir& dir) {
+                     dir.write("m.itf", pair().mutation);
+                     return std::vector<std::string>{dir.file("m.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"m.itf"},
+                   kSameFile},
+      CommandFault{"SamePathForBothFilesFrench",
+                   [](const ScratchDir& dir) {
+                     dir.write("m.itf", pair().mutation);
+                     return std::vector<std::string>{dir.file("m.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"m.itf"},
+                   kSameFile,
+                   true,
+                   "fr_CH.UTF-8"},
+      CommandFault{"SameFileUnderTwoNames",
+                   [](const ScratchDir& dir) {
+                     dir.write("m.itf", pair().mutation);
+                     std::filesystem::create_hard_link(dir.file("m.itf"), dir.file("o.itf"));
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"o.itf", "m.itf"},
+                   kSameFile},
+      // A folder under the backup name cannot be removed, and the rename never replaces.
+      CommandFault{"BackupNameIsAFolder",
+                   [](const ScratchDir& dir) {
+                     writePair(dir);
+                     std::filesystem::create_directory(dir.file("m.bak"));
+                     dir.write("m.bak/kept.txt", "kept\n");
+                     return std::vector<std::string>{dir.file("o.itf"), dir.file("m.itf")};
+                   },
+                   {},
+                   {"m.itf", "m.bak"},
+                   why(EEXIST)},
+      CommandFault{"ScriptMissing",
+                   [](const ScratchDir& dir) {
+                     dir.write("m.itf", pair().mutation);
+                     return std::vector<std::string>{dir.file("strings.rc")};
+                   },
+                   {},
+                   {"strings.rc"},
+                   why(ENOENT),
+                   false},
+      // The export's result name is taken by a folder: the finished table cannot be
+      // put in place, and its temporary file goes again.
+      CommandFault{"ExportTargetIsAFolder",
+                   [](const ScratchDir& dir) {
+                     dir.write("strings.rc", "LANGUAGE LANG_GERMAN\r\nSTRINGTABLE\r\n");
+                     std::filesystem::create_directory(dir.file("strings.rc.csv"));
+                     return std::vector<std::string>{dir.file("strings.rc")};
+                   },
+                   {},
+                   {"strings.rc.csv"},
+                   why(EISDIR),
+                   false}};
+#if !defined(_WIN32)
+  faults.push_back(
+      // Reading the process's own memory from address 0 fails with a read error.
+      CommandFault{"ReadErrorOfTheOriginal",
+                   [](const ScratchDir& dir) {
+                     dir.write("m.itf", pair().mutation);
+                     return std::vector<std::string>{"/proc/self/mem", dir.file("m.itf")};
+                   },
+                   {},
+                   {"/proc/self/mem"},
+                   why(EIO)});
+#endif
+  return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CommandFaults, ::testing::ValuesIn(commandFaults()),
+                         [](const ::testing::TestParamInfo<CommandFault>& info) {
+                           return info.param.name;
+                         });
 
 // A conversion that fails for lack of room still shows the run under way on stdout and
 // nothing else; the conversion of the same files then succeeds without the limit.
 TEST(CommandFaults, RunAfterAFailedRunConvertsTheRestoredFile) {
+  if (!kProcessLimits) {
+    GTEST_SKIP() << "a failure in the middle of a child's run needs a limit of the file size, "
+                    "which Windows does not have (the engine's fault tests cover the restore)";
+  }
   const ScratchDir dir;
   writePair(dir);
   const std::vector<std::string> args{dir.file("o.itf"), dir.file("m.itf")};
@@ -329,6 +370,174 @@ TEST(CommandFaults, RunAfterAFailedRunConvertsTheRestoredFile) {
   EXPECT_TRUE(sameBytes(readBytes(dir.file("m.bak")), pair().mutation));
   EXPECT_TRUE(sameBytes(readBytes(dir.file("m.itf")), convertedClean(pair())));
 }
+
+#if defined(_WIN32)
+
+// Files that another program holds open without sharing them: Windows refuses the rename of
+// the mutation file and the opening of the original with a sharing violation.
+struct HeldFile {
+  const char* name;
+  const char* held;  // the file another program holds
+  DWORD sharing;     // what that program shares
+  std::string lang;
+};
+void PrintTo(const HeldFile& value, std::ostream* os) { *os << value.name; }
+
+class FilesHeldByAnotherProgram : public ::testing::TestWithParam<HeldFile> {};
+
+TEST_P(FilesHeldByAnotherProgram, AreReportedAsAccessDeniedAndLeftAsTheyWere) {
+  const HeldFile& held = GetParam();
+  const ScratchDir dir;
+  writePair(dir);
+  const Files before = snapshot(dir.path().string());
+  const HANDLE holder =
+      ::CreateFileW(platform::windowsPath(dir.file(held.held)).c_str(), GENERIC_READ, held.sharing,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const CommandResult result =
+      testing::runBatchCommand({dir.file("o.itf"), dir.file("m.itf")}, options(held.lang));
+  ::CloseHandle(holder);
+
+  EXPECT_EQ(result.status, 1);
+  const Language language = held.lang.rfind("fr", 0) == 0 ? Language::French : Language::German;
+  EXPECT_PRED2(contains, result.err, std::string(text::failureMessage(language)));
+  EXPECT_PRED2(contains, result.err, dir.file(held.held));
+  EXPECT_PRED2(contains, result.err,
+               text::describeReason({platform::SystemProblem::AccessDenied, {}}, language));
+  EXPECT_TRUE(sameFiles(snapshot(dir.path().string()), before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FilesHeldByAnotherProgram,
+    ::testing::Values(HeldFile{"MutationOpenWithoutDeleteSharing", "m.itf",
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, "C"},
+                      HeldFile{"MutationOpenWithoutDeleteSharingFrench", "m.itf", FILE_SHARE_READ,
+                               "fr_CH.UTF-8"},
+                      HeldFile{"OriginalOpenWithoutReadSharing", "o.itf", 0, "C"}),
+    [](const ::testing::TestParamInfo<HeldFile>& info) { return info.param.name; });
+
+// A reader of the status lines that has gone away: the run goes on to its end.
+TEST(CommandSignals, StatusLinesToAClosedPipeDoNotStopTheRun) {
+  const ScratchDir dir;
+  writePair(dir);
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(::CreatePipe(&reader, &writer, &inherit, 0));
+  ::CloseHandle(reader);
+  CommandOptions toPipe = options("C");
+  toPipe.stdoutHandle = writer;
+  BatchCommand command({dir.file("o.itf"), dir.file("m.itf")}, toPipe);
+  ::CloseHandle(writer);
+  const CommandResult result = command.finish();
+
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(sameFiles(
+      snapshot(dir.path().string()),
+      {{"m.bak", pair().mutation}, {"m.itf", convertedClean(pair())}, {"o.itf", pair().original}}));
+}
+
+// An original that a test feeds through a named pipe: every client that connects is sent
+// the whole text; `onClient` runs when one has connected, before anything is sent. The run
+// opens the original twice: to compare it with the mutation file, and to read it once it
+// has renamed the mutation file to its backup.
+class PipedOriginal {
+ public:
+  PipedOriginal(std::string text, std::function<void()> onClient)
+      : m_name(L"\\\\.\\pipe\\orvanto-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+               std::to_wstring(::GetTickCount64())),
+        m_text(std::move(text)),
+        m_onClient(std::move(onClient)),
+        m_server([this] { serve(); }) {}
+  ~PipedOriginal() {
+    m_stop = true;
+    // A client of its own ends the wait for the next one.
+    const HANDLE last =
+        ::CreateFileW(m_name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (last != INVALID_HANDLE_VALUE) ::CloseHandle(last);
+    m_server.join();
+  }
+  PipedOriginal(const PipedOriginal&) = delete;
+  PipedOriginal& operator=(const PipedOriginal&) = delete;
+
+  std::string path() const { return platform::toUtf8(m_name); }
+
+ private:
+  HANDLE listen() const {
+    return ::CreateNamedPipeW(m_name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                              PIPE_UNLIMITED_INSTANCES, 1 << 16, 1 << 16, 0, nullptr);
+  }
+
+  // Besides the instance that waits for a client, a second one is always there: a client
+  // that opens the pipe again at once never finds it busy, however late this thread runs.
+  void serve() {
+    HANDLE pipe = listen();
+    HANDLE spare = listen();
+    while (pipe != INVALID_HANDLE_VALUE) {
+      const bool client =
+          ::ConnectNamedPipe(pipe, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED;
+      if (m_stop || !client) break;
+      const HANDLE next = spare;
+      spare = listen();
+      m_onClient();
+      DWORD written = 0;
+      if (::WriteFile(pipe, m_text.data(), static_cast<DWORD>(m_text.size()), &written, nullptr)) {
+        ::FlushFileBuffers(pipe);  // until the client has read it all, or gone
+      }
+      ::CloseHandle(pipe);  // the end of the original for this client
+      pipe = next;
+    }
+    if (pipe != INVALID_HANDLE_VALUE) ::CloseHandle(pipe);
+    if (spare != INVALID_HANDLE_VALUE) ::CloseHandle(spare);
+  }
+
+  std::wstring m_name;
+  std::string m_text;
+  std::function<void()> m_onClient;
+  std::atomic<bool> m_stop{false};
+  std::thread m_server;
+};
+
+// Ctrl+C in the console of a run that has the mutation file renamed to its backup takes
+// effect once the run is over. The original comes through a named pipe, so that Ctrl+C can
+// be pressed at a known point: when the run opens it with the backup in place. The original
+// follows a second later, long after an interrupt without deferral would have ended the
+// process.
+TEST(CommandSignals, CtrlCDuringTheRunTakesEffectOnceTheFilesAreComplete) {
+  const FilePair small = samplePair(200, 200);
+  const ScratchDir dir;
+  dir.write("m.itf", small.mutation);
+  std::atomic<unsigned long> child{0};
+  bool interrupted = false;
+  const PipedOriginal original(small.original, [&] {
+    if (interrupted || !std::filesystem::exists(testing::pathOf(dir.file("m.bak")))) return;
+    interrupted = true;
+    while (child == 0) ::Sleep(1);
+    // Ctrl+C goes to every process of a console: this one joins the child's console for the
+    // moment and ignores it itself.
+    ::SetConsoleCtrlHandler(nullptr, TRUE);
+    ::FreeConsole();
+    if (::AttachConsole(child)) {
+      ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      ::FreeConsole();
+    }
+    ::Sleep(1000);
+  });
+  CommandOptions ownConsole = options("C");
+  ownConsole.ownConsole = true;
+  BatchCommand command({original.path(), dir.file("m.itf")}, ownConsole);
+  child = command.pid();
+  const CommandResult result = command.finish();
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
+
+  ASSERT_TRUE(interrupted) << "the run did not open the original after the rename";
+  EXPECT_EQ(static_cast<unsigned long>(result.status), STATUS_CONTROL_C_EXIT) << result.err;
+  EXPECT_PRED2(contains, result.out, std::string(text::successStatus(false, Language::German)));
+  EXPECT_TRUE(sameFiles(snapshot(dir.path().string()),
+                        {{"m.bak", small.mutation}, {"m.itf", convertedClean(small)}}));
+}
+
+#else
 
 // A reader of the status lines that has gone away: the run goes on to its end.
 TEST(CommandSignals, StatusLinesToAClosedPipeDoNotStopTheRun) {
@@ -388,6 +597,8 @@ TEST(CommandSignals, AnInterruptDuringTheRunTakesEffectOnceTheFilesAreComplete) 
       snapshot(dir.path().string()),
       {{"m.bak", small.mutation}, {"m.itf", convertedClean(small)}, {"o.itf", "<special file>"}}));
 }
+
+#endif
 
 }  // namespace
 }  // namespace orvanto::faulttest

@@ -17,6 +17,7 @@
 #include "faults/fault_support.h"
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
+#include "support/system_reasons.h"
 #include "support/test_files.h"
 #include "tools/string_tables.h"
 
@@ -122,8 +123,7 @@ void expectFailure(const Tool& tool, const ToolFolder& folder, const std::string
   }
   ASSERT_TRUE(failure.has_value()) << "the tool did not fail";
   EXPECT_EQ(failure->path(), named) << failure->what();
-  EXPECT_EQ(failure->reason().systemText, platform::systemReason(error).systemText)
-      << failure->what();
+  EXPECT_TRUE(testing::sameReason(failure->reason(), error)) << failure->what();
   EXPECT_TRUE(sameFiles(snapshot(folder.dir.path().string()), before));
 }
 

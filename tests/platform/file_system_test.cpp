@@ -10,7 +10,19 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/line_reader.h"
+#include "platform/line_writer.h"
+#include "support/system_reasons.h"
 #include "support/test_files.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <functional>
+#include <utility>
+
+#include "platform/windows_text.h"
+#endif
 
 namespace orvanto::platform {
 namespace {
@@ -40,7 +52,7 @@ TEST(RenameNoReplace, NeverReplacesAnExistingTarget) {
     EXPECT_EQ(error.operation(), FileOperation::Rename);
     EXPECT_EQ(error.target(), to);
     EXPECT_EQ(error.reason().problem, SystemProblem::AlreadyExists);
-    EXPECT_EQ(error.reason().systemText, std::strerror(EEXIST));
+    EXPECT_TRUE(testing::sameReason(error.reason(), EEXIST));
     EXPECT_NE(std::string(error.what()).find(to), std::string::npos);
   }
   EXPECT_EQ(readFile(from), "mutation");
@@ -72,8 +84,8 @@ TEST(RemoveFile, RemovesAFileAndReportsWhatCannotBeRemoved) {
   } catch (const FileError& error) {
     EXPECT_EQ(error.path(), path);
     EXPECT_EQ(error.operation(), FileOperation::Remove);
-    EXPECT_EQ(error.reason().problem, SystemProblem::NotFound);
-    EXPECT_EQ(std::string(error.what()), path + ": remove: " + std::strerror(ENOENT));
+    EXPECT_TRUE(testing::sameReason(error.reason(), ENOENT));
+    EXPECT_EQ(std::string(error.what()), path + ": remove: " + error.reason().systemText);
   }
 
   // A folder is never removed as a file.
@@ -103,25 +115,33 @@ TEST(SameExistingFile, RecognisesOneFileUnderDifferentNames) {
   const std::filesystem::path folderName = dir.path().filename();
   const std::string linked = dir.file("hard.itf");
   std::filesystem::create_hard_link(a, linked);
-  const std::string symbolic = dir.file("soft.itf");
-  std::filesystem::create_symlink(a, symbolic);
 
   struct Case {
     std::string first;
     std::string second;
     bool same;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {a, a, true},
       {a, dir.file("./a.itf"), true},
-      {a, (dir.path() / ".." / folderName / "a.itf").string(), true},
+      {a, testing::bytesOf(dir.path() / ".." / folderName / "a.itf"), true},
       {a, linked, true},
-      {symbolic, a, true},
       {a, b, false},  // equal contents, different files
       {a, dir.file("missing.itf"), false},
       {dir.file("missing.itf"), dir.file("missing.itf"), false},
       {"", "", false},
   };
+  // A symbolic link, where the system lets this process make one (Windows asks for a right
+  // that few users have; wine has none).
+  const std::string symbolic = dir.file("soft.itf");
+  std::error_code noLink;
+  std::filesystem::create_symlink(a, symbolic, noLink);
+  if (!noLink) cases.push_back({symbolic, a, true});
+#if defined(_WIN32)
+  // Names on Windows ignore case, and "/" separates like "\".
+  cases.push_back({a, dir.file("A.ITF"), true});
+  cases.push_back({a, testing::bytesOf(dir.path().generic_u8string()) + "/a.itf", true});
+#endif
   for (const auto& c : cases) {
     EXPECT_EQ(sameExistingFile(c.first, c.second), c.same) << c.first << " / " << c.second;
   }
@@ -199,6 +219,74 @@ TEST(IsDirectory, OnlyFolders) {
   EXPECT_FALSE(isDirectory(dir.file("missing")));
   EXPECT_FALSE(isDirectory(""));
 }
+
+// Paths beyond 260 characters (the old limit of Windows) and outside ASCII work with every
+// operation of the file layer.
+TEST(FileSystem, LongPathsWithUmlautsWorkWithEveryOperation) {
+  ScratchDir dir;
+  std::string folder = dir.file("Vermessung Z\u00fcrich");
+  for (int level = 0; level < 4; ++level) folder += "/" + std::string(70, 'a' + level);
+#if defined(_WIN32)
+  std::filesystem::create_directories(std::filesystem::path(windowsPath(folder)));
+#else
+  std::filesystem::create_directories(folder);
+#endif
+  const std::string path = folder + "/Mutation \u00e4 1.itf";
+  ASSERT_GT(path.size(), 300U);
+
+  {
+    LineWriter writer(path, RawFile::Mode::CreateNew);
+    writer.writeLine("OBJE 1 \u00e4");
+    writer.close();
+  }
+  EXPECT_TRUE(pathExists(path));
+  EXPECT_TRUE(isDirectory(folder));
+  const std::string backup = folder + "/Mutation \u00e4 1.bak";
+  renameNoReplace(path, backup);
+  EXPECT_FALSE(pathExists(path));
+  EXPECT_TRUE(sameExistingFile(backup, folder + "/./Mutation \u00e4 1.bak"));
+  LineReader reader(backup);
+  std::string line;
+  ASSERT_TRUE(reader.readLine(line));
+  EXPECT_EQ(line, "OBJE 1 \u00e4");
+  reader.close();
+  removeFile(backup);
+  EXPECT_FALSE(pathExists(backup));
+}
+
+#if defined(_WIN32)
+// The read-only attribute of Windows: the file can be neither written nor removed, and says
+// so as "access denied"; it can still be renamed, as the in-place rewrite does.
+TEST(FileSystem, ReadOnlyFilesAreAccessDenied) {
+  ScratchDir dir;
+  const std::string path = dir.write("m17.itf", "kept\r\n");
+  ASSERT_TRUE(::SetFileAttributesW(windowsPath(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  if (const HANDLE probe = ::CreateFileW(windowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    ::SetFileAttributesW(windowsPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "this system lets the process write a read-only file (wine run by root "
+                    "keeps the attribute as permissions, which root passes)";
+  }
+  for (const auto& [name, operation] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"create", [&] { LineWriter writer(path); }},
+           {"remove", [&] { removeFile(path); }},
+       }) {
+    try {
+      operation();
+      ADD_FAILURE() << name << " changed a read-only file";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.reason().problem, SystemProblem::AccessDenied) << name;
+    }
+  }
+  EXPECT_EQ(readFile(path), "kept\r\n");
+  const std::string moved = dir.file("m17.bak");
+  renameNoReplace(path, moved);
+  EXPECT_EQ(readFile(moved), "kept\r\n");
+  ::SetFileAttributesW(windowsPath(moved).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
 
 }  // namespace
 }  // namespace orvanto::platform

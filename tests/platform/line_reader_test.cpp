@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "support/system_reasons.h"
 #include "support/test_files.h"
 
 namespace orvanto::platform {
@@ -238,9 +239,9 @@ TEST(LineReader, OpeningFailuresNameThePathAndTheReason) {
     EXPECT_EQ(error.path(), missing);
     EXPECT_EQ(error.operation(), FileOperation::OpenForReading);
     EXPECT_EQ(error.reason().problem, SystemProblem::NotFound);
-    EXPECT_EQ(error.reason().systemText, std::strerror(ENOENT));
+    EXPECT_TRUE(testing::sameReason(error.reason(), ENOENT));
     EXPECT_NE(std::string(error.what()).find(missing), std::string::npos);
-    EXPECT_NE(std::string(error.what()).find(std::strerror(ENOENT)), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find(error.reason().systemText), std::string::npos);
   }
   // A folder is not a file to read lines from.
   try {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_error.h"
+#include "support/system_reasons.h"
 #include "support/test_files.h"
 
 namespace orvanto::platform {
@@ -128,7 +129,7 @@ TEST(LineWriter, CreateTruncatesButCreateNewLeavesAnExistingFileAlone) {
     EXPECT_EQ(error.path(), path);
     EXPECT_EQ(error.operation(), FileOperation::Create);
     EXPECT_EQ(error.reason().problem, SystemProblem::AlreadyExists);
-    EXPECT_EQ(error.reason().systemText, std::strerror(EEXIST));
+    EXPECT_TRUE(testing::sameReason(error.reason(), EEXIST));
   }
   EXPECT_EQ(readFile(path), "new\r\n");
 

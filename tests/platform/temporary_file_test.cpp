@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,26 +18,39 @@ using testing::readFile;
 using testing::ScratchDir;
 
 // Each temporary file is a new, empty file of its own in the temporary folder, and goes
-// with its owner.
+// with its owner; also in a folder whose name is not ASCII (a user's name on Windows).
 TEST(TemporaryFile, IsAFreshFileOfItsOwnUntilItsOwnerGoes) {
-  std::string first;
-  std::string second;
-  {
-    const TemporaryFile a("orvanto-test", "json");
-    const TemporaryFile b("orvanto-test", "json");
-    first = a.path();
-    second = b.path();
-    EXPECT_NE(first, second);
-    for (const std::string& path : {first, second}) {
-      EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::temp_directory_path());
-      EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("orvanto-test~", 0), 0u);
-      EXPECT_EQ(std::filesystem::path(path).extension(), ".json");
-      EXPECT_EQ(readFile(path), "");
+  const ScratchDir dir;
+  const std::string umlauts = dir.file("Temp Z\u00fcrich \u00e9t\u00e9");
+  std::filesystem::create_directory(testing::pathOf(umlauts));
+  std::optional<testing::TemporaryFolderOverride> override;
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "a folder with umlauts" : "the system's folder");
+    if (own) override.emplace(umlauts);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    std::string first;
+    std::string second;
+    {
+      const TemporaryFile a("orvanto-test", "json");
+      const TemporaryFile b("orvanto-test", "json");
+      first = a.path();
+      second = b.path();
+      EXPECT_NE(first, second);
+      for (const std::string& path : {first, second}) {
+        const std::filesystem::path file = testing::pathOf(path);
+        EXPECT_TRUE(std::filesystem::equivalent(file.parent_path(), folder)) << path;
+        if (own) {
+          EXPECT_EQ(file.parent_path(), testing::pathOf(umlauts));
+        }
+        EXPECT_EQ(testing::bytesOf(file.filename()).rfind("orvanto-test~", 0), 0u);
+        EXPECT_EQ(file.extension(), ".json");
+        EXPECT_EQ(readFile(path), "");
+      }
+      testing::writeFile(first, "written meanwhile");
     }
-    testing::writeFile(first, "written meanwhile");
+    EXPECT_FALSE(pathExists(first));
+    EXPECT_FALSE(pathExists(second));
   }
-  EXPECT_FALSE(pathExists(first));
-  EXPECT_FALSE(pathExists(second));
 }
 
 TEST(CopyFile, CopiesEveryByteAndReplacesTheTarget) {
@@ -52,7 +66,7 @@ TEST(CopyFile, CopiesEveryByteAndReplacesTheTarget) {
   EXPECT_EQ(readFile(from), bytes);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(testing::bytesOf(entry.path().filename()));
   }
   EXPECT_EQ(names.size(), 2u);  // nothing left beside the target
 }

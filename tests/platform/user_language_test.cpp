@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace orvanto::platform {
 namespace {
 
@@ -29,11 +33,16 @@ class LocaleEnvironment {
   LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
 
   static void set(int i, const std::optional<std::string>& value) {
+#if defined(_WIN32)
+    // An empty value removes the variable on Windows, which the rule takes alike.
+    ::_putenv_s(kVariables[i], value ? value->c_str() : "");
+#else
     if (value) {
       ::setenv(kVariables[i], value->c_str(), 1);
     } else {
       ::unsetenv(kVariables[i]);
     }
+#endif
   }
 
  private:
@@ -49,9 +58,17 @@ struct LocaleCase {
 
 const std::optional<std::string> unset;
 
+// Without any of the variables: German on POSIX; on Windows the language of the user
+// interface decides.
+#if defined(_WIN32)
+const bool kFrenchWithoutVariables = PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_FRENCH;
+#else
+constexpr bool kFrenchWithoutVariables = false;
+#endif
+
 TEST(UserLanguageIsFrench, TheFirstSetVariableOfLcAllLcMessagesLangDecides) {
   const LocaleCase cases[] = {
-      {unset, unset, unset, false},
+      {unset, unset, unset, kFrenchWithoutVariables},
       {unset, unset, "fr_CH.UTF-8", true},
       {unset, unset, "de_CH.UTF-8", false},
       {unset, unset, "C", false},

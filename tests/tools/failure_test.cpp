@@ -10,6 +10,7 @@
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
 #include "string_table_test_support.h"
+#include "support/system_reasons.h"
 #include "support/test_files.h"
 #include "text/byte_strings.h"
 #include "tools/string_tables.h"
@@ -204,9 +205,7 @@ TEST_P(StringTableFailure, NamesTheFileAndLeavesEveryFileAsItWas) {
     ADD_FAILURE() << "no exception";
   } catch (const platform::FileError& error) {
     EXPECT_EQ(error.path(), dir.file(c.namedFile)) << error.what();
-    EXPECT_EQ(error.reason().systemText, platform::systemReason(c.reason).systemText)
-        << error.what();
-    EXPECT_EQ(error.reason().problem, platform::systemReason(c.reason).problem) << error.what();
+    EXPECT_TRUE(testing::sameReason(error.reason(), c.reason)) << error.what();
   }
   const auto after = snapshot(dir);
   EXPECT_EQ(names(after), names(before));

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <windows.h>
+// After windows.h, which it builds on:
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <functional>
+#include <string>
+
+#include "app/dialog_controller.h"
+
+namespace orvanto::app::win32 {
+
+// The main dialog as a native Windows dialog, made from the dialog template of
+// orvanto.rc: a row for the original file and one for the mutation file, each with a file
+// picker, the status line, the start button and the close button. It sets the captions,
+// hands the user's actions to the DialogController and shows what that reports; the
+// behaviour lives in the controller.
+//
+// The dialog manager does the keyboard: the template order is the tab order; Enter presses
+// the button that has the focus and anywhere else ends the dialog as the close button
+// (IDOK) does; Escape and the close box end it too. No button is the default button. A
+// file dragged from the Explorer onto a row is taken like a picked one (WM_DROPFILES).
+// Texts are UTF-8 on the controller's side, UTF-16 on the window's.
+class MainDialog : private DialogView {
+ public:
+  // Shows the open-file dialog prepared in `request` (GetOpenFileNameW by default) and
+  // returns whether the user chose a file, whose path is then in request.lpstrFile.
+  using FilePicker = std::function<bool(OPENFILENAMEW& request)>;
+  // Shows a message box (MessageBoxW by default) and returns once the user has closed it.
+  using MessagePresenter = std::function<void(HWND owner, const std::wstring& text,
+                                              const std::wstring& caption, UINT style)>;
+
+  // Shows `controller`, which must outlive the dialog.
+  explicit MainDialog(DialogController& controller);
+  ~MainDialog();
+  MainDialog(const MainDialog&) = delete;
+  MainDialog& operator=(const MainDialog&) = delete;
+
+  void setFilePicker(FilePicker picker);
+  void setMessagePresenter(MessagePresenter presenter);
+
+  // Runs the dialog modally and returns once it has been closed.
+  void run();
+  // Opens the dialog without waiting for it (for tests and tools that drive it with
+  // messages); it closes itself like the modal one. Returns its window.
+  HWND open();
+  // The dialog's window while it is open; null before and after.
+  HWND window() const { return m_window; }
+
+ private:
+  static INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void initialise();
+  void command(int control);
+  void pickFile(FileRow row);
+  void takeDrop(HDROP drop);
+  void close(int result);
+
+  // DialogView
+  void showPaths(const std::string& originalFile, const std::string& mutationFile) override;
+  void showStatus(const StatusLine& status) override;
+  void showBusy(bool busy) override;
+  void showFailure(const Failure& failure) override;
+
+  DialogController& m_controller;
+  FilePicker m_pickFile;
+  MessagePresenter m_showMessage;
+  HWND m_window = nullptr;
+  bool m_modal = false;
+  HICON m_largeIcon = nullptr;
+  HICON m_smallIcon = nullptr;
+  HCURSOR m_cursorBeforeBusy = nullptr;
+  bool m_busy = false;
+};
+
+}  // namespace orvanto::app::win32

@@ -1,0 +1,124 @@
+#include "platform/file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "platform/fault_injection.h"
+#include "platform/file_error.h"
+#include "platform/windows_errors.h"
+#include "platform/windows_text.h"
+
+// The file operations on paths for Windows: UTF-8 paths in the wide functions.
+namespace orvanto::platform {
+
+namespace {
+
+[[noreturn]] void failRename(const std::string& from, const std::string& to, DWORD error) {
+  // MoveFileExW says "access denied" where a folder stands under the new name.
+  if (error == ERROR_ACCESS_DENIED && isDirectory(to)) error = kErrorDirectoryNotSupported;
+  throw FileError(FileOperation::Rename, from, windowsErrorReason(error), to);
+}
+
+void rename(const std::string& from, const std::string& to, DWORD flags) {
+  if (const int injected = faults::renameError(from, to); injected != 0) {
+    throw FileError(FileOperation::Rename, from, injected, to);
+  }
+  if (!::MoveFileExW(windowsPath(from).c_str(), windowsPath(to).c_str(), flags)) {
+    failRename(from, to, ::GetLastError());
+  }
+}
+
+// What the system knows of a path without opening it; INVALID_FILE_ATTRIBUTES when nothing
+// stands there.
+DWORD attributesOf(const std::string& path) {
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(windowsPath(path).c_str());
+}
+
+// The identity of the file under a path: its volume and its number on the volume.
+struct FileIdentity {
+  ULONGLONG volume = 0;
+  FILE_ID_128 file{};
+
+  bool operator==(const FileIdentity& other) const {
+    return volume == other.volume &&
+           std::equal(std::begin(file.Identifier), std::end(file.Identifier),
+                      std::begin(other.file.Identifier));
+  }
+};
+
+bool identify(const std::string& path, FileIdentity& identity) {
+  // Opened for neither reading nor writing (and for folders too): only the file's facts.
+  const HANDLE handle = ::CreateFileW(windowsPath(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  // The 128-bit number where the file system has one (ReFS), else the 64-bit one.
+  FILE_ID_INFO idInfo{};
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool known = false;
+  if (::GetFileInformationByHandleEx(handle, FileIdInfo, &idInfo, sizeof idInfo)) {
+    identity.volume = idInfo.VolumeSerialNumber;
+    identity.file = idInfo.FileId;
+    known = true;
+  } else if (::GetFileInformationByHandle(handle, &info)) {
+    identity.volume = info.dwVolumeSerialNumber;
+    const ULONGLONG index = (ULONGLONG{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.file = FILE_ID_128{};
+    std::memcpy(identity.file.Identifier, &index, sizeof index);
+    known = true;
+  }
+  ::CloseHandle(handle);
+  return known;
+}
+
+}  // namespace
+
+void renameNoReplace(const std::string& from, const std::string& to) { rename(from, to, 0); }
+
+void renameReplacing(const std::string& from, const std::string& to) {
+  rename(from, to, MOVEFILE_REPLACE_EXISTING);
+}
+
+void removeFile(const std::string& path) {
+  if (const int injected = faults::removeError(path); injected != 0) {
+    throw FileError(FileOperation::Remove, path, injected);
+  }
+  const DWORD attributes = attributesOf(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    throw FileError(FileOperation::Remove, path, windowsErrorReason(kErrorDirectoryNotSupported));
+  }
+  if (!::DeleteFileW(windowsPath(path).c_str())) {
+    throw FileError(FileOperation::Remove, path, windowsErrorReason(::GetLastError()));
+  }
+}
+
+bool isDirectory(const std::string& path) {
+  const DWORD attributes = attributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool pathExists(const std::string& path) { return attributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool sameExistingFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  FileIdentity first;
+  FileIdentity second;
+  return identify(a, first) && identify(b, second) && first == second;
+}
+
+std::string pathInTemporaryFolder(const std::string& name) {
+  // The folder (TMP, TEMP or the user's profile) with a backslash at its end; the system
+  // never gives more than MAX_PATH characters and the backslash.
+  wchar_t folder[MAX_PATH + 2];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 2, folder);
+  if (length == 0 || length >= MAX_PATH + 2) {
+    const DWORD error = length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+    throw FileError(FileOperation::Create, name, windowsErrorReason(error));
+  }
+  return toUtf8(std::wstring_view(folder, length)) + name;
+}
+
+}  // namespace orvanto::platform

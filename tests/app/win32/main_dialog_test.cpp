@@ -1,0 +1,557 @@
+// The Win32 view of the main dialog, opened in this process from the dialog template of
+// orvanto.rc and driven with window messages: captions, controls, keyboard, pickers, drops,
+// the start button and the failure box. The behaviour itself is the controller's (tested
+// without a window); these tests check that the view shows it and hands it the user's
+// actions. Needs a display (under wine: an X server).
+#include "app/win32/main_dialog.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/dialog_controller.h"
+#include "app/win32/resource.h"
+#include "platform/windows_text.h"
+#include "support/test_files.h"
+#include "text/text_catalogue.h"
+
+namespace orvanto::app::win32 {
+namespace {
+
+using platform::toUtf16;
+using platform::toUtf8;
+using testing::crlf;
+using testing::readFile;
+using testing::ScratchDir;
+using text::Language;
+
+const std::string kOriginal = crlf({"SCNT", "MODL MD01MOMN95FR24F", "ENDE"});
+const std::string kMutation = crlf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ENDE"});
+
+std::wstring textOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::string controlText(HWND dialog, int control) {
+  return toUtf8(textOf(::GetDlgItem(dialog, control)));
+}
+
+// Handles what is waiting for the window, as a message loop would.
+void pumpMessages(HWND dialog) {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (!::IsWindow(dialog) || !::IsDialogMessageW(dialog, &message)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+  }
+}
+
+// A key pressed on the control that has the focus, through the dialog manager.
+void pressKey(HWND dialog, WPARAM key) {
+  MSG message{::GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+  if (!::IsDialogMessageW(dialog, &message)) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  pumpMessages(dialog);
+}
+
+void click(HWND dialog, int control) {
+  ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(dialog, control)));
+}
+
+// A message box as the view asks for it.
+struct ShownMessage {
+  HWND owner = nullptr;
+  std::wstring text;
+  std::wstring caption;
+  UINT style = 0;
+};
+
+// The dialog of a controller, opened without waiting; the pickers and message boxes are
+// the test's own.
+class OpenDialog {
+ public:
+  explicit OpenDialog(const std::vector<std::string>& arguments = {})
+      : m_controller(arguments), m_dialog(m_controller) {
+    m_dialog.setFilePicker([this](OPENFILENAMEW& request) {
+      requests.push_back(request);
+      filters.emplace_back(request.lpstrFilter, filterLength(request.lpstrFilter));
+      if (!pick) return false;
+      const std::wstring chosen = toUtf16(*pick);
+      std::memcpy(request.lpstrFile, chosen.c_str(), (chosen.size() + 1) * sizeof(wchar_t));
+      return true;
+    });
+    m_dialog.setMessagePresenter(
+        [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT style) {
+          messages.push_back({owner, text, caption, style});
+        });
+    window = m_dialog.open();
+  }
+
+  DialogController& controller() { return m_controller; }
+  MainDialog& dialog() { return m_dialog; }
+
+  HWND window = nullptr;
+  std::optional<std::string> pick;  // what the picker chooses; none: cancelled
+  std::vector<OPENFILENAMEW> requests;
+  std::vector<std::wstring> filters;  // of each request, with its NULs
+  std::vector<ShownMessage> messages;
+
+ private:
+  // The filter runs to its double NUL.
+  static std::size_t filterLength(const wchar_t* filter) {
+    std::size_t length = 0;
+    while (filter[length] != L'\0' || filter[length + 1] != L'\0') ++length;
+    return length + 2;
+  }
+
+  DialogController m_controller;
+  MainDialog m_dialog;
+};
+
+class Win32Dialog : public ::testing::Test {
+ protected:
+  void SetUp() override { text::setUiLanguage(Language::German); }
+  void TearDown() override { text::setUiLanguage(Language::German); }
+};
+
+// ---------------------------------------------------------------------------------------
+// The template and the captions
+
+struct CaptionCase {
+  const char* name;
+  Language language;
+  std::vector<std::pair<int, std::string>> captions;  // control, caption
+};
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
+
+class Captions : public Win32Dialog, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(Captions, AreTheCataloguesInTheUsersLanguage) {
+  text::setUiLanguage(GetParam().language);
+  const OpenDialog open;
+  ASSERT_NE(open.window, nullptr);
+  EXPECT_EQ(toUtf8(textOf(open.window)), "Mutation");
+  for (const auto& [control, caption] : GetParam().captions) {
+    EXPECT_EQ(controlText(open.window, control), caption) << "control " << control;
+  }
+  // The fields are empty without a command line.
+  for (const int field : {IDC_ORIGINAL_PATH, IDC_MUTATION_PATH, IDC_STATUS}) {
+    EXPECT_EQ(controlText(open.window, field), "") << "control " << field;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, Captions,
+    ::testing::Values(CaptionCase{"German",
+                                  Language::German,
+                                  {{IDC_SELECT_FILES_LABEL, "Dateien ausw\u00e4hlen"},
+                                   {IDC_ORIGINAL_LABEL, "Originaldatei"},
+                                   {IDC_MUTATION_LABEL, "Mutationsdatei"},
+                                   {IDC_SELECT_ORIGINAL, "Dateiauswahl..."},
+                                   {IDC_SELECT_MUTATION, "Dateiauswahl..."},
+                                   {IDC_STATUS_LABEL, "Bearbeitung"},
+                                   {IDC_START, "Starte Konversion"},
+                                   {IDOK, "Beenden"}}},
+                      CaptionCase{"French",
+                                  Language::French,
+                                  {{IDC_SELECT_FILES_LABEL, "S\u00e9lection des fichier"},
+                                   {IDC_ORIGINAL_LABEL, "Fichier original"},
+                                   {IDC_MUTATION_LABEL, "Fichier de la mutation"},
+                                   {IDC_SELECT_ORIGINAL, "S\u00e9lection des fichiers..."},
+                                   {IDC_SELECT_MUTATION, "S\u00e9lection des fichiers..."},
+                                   {IDC_STATUS_LABEL, "Etat actuel"},
+                                   {IDC_START, "Lancer la conversion"},
+                                   {IDOK, "Fermer"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirstPicker) {
+  const OpenDialog open;
+  ASSERT_NE(open.window, nullptr);
+
+  std::vector<int> order;
+  for (HWND child = ::GetWindow(open.window, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    order.push_back(::GetDlgCtrlID(child));
+  }
+  EXPECT_EQ(order,
+            (std::vector<int>{IDC_ORIGINAL_LABEL, IDC_MUTATION_LABEL, IDC_SELECT_ORIGINAL,
+                              IDC_SELECT_MUTATION, IDC_MUTATION_PATH, IDC_ORIGINAL_PATH, IDC_STATUS,
+                              IDC_SELECT_FILES_LABEL, IDOK, IDC_START, IDC_STATUS_LABEL}));
+
+  // The tab order follows the template and skips the labels.
+  EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), IDC_SELECT_ORIGINAL);
+  std::vector<int> tabs;
+  HWND control = ::GetFocus();
+  for (int i = 0; i < 8; ++i) {
+    tabs.push_back(::GetDlgCtrlID(control));
+    control = ::GetNextDlgTabItem(open.window, control, FALSE);
+  }
+  EXPECT_EQ(tabs, (std::vector<int>{IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDC_MUTATION_PATH,
+                                    IDC_ORIGINAL_PATH, IDC_STATUS, IDOK, IDC_START,
+                                    IDC_SELECT_ORIGINAL}));
+
+  // Read-only fields that scroll; the status line without a border.
+  for (const int field : {IDC_ORIGINAL_PATH, IDC_MUTATION_PATH, IDC_STATUS}) {
+    const HWND control = ::GetDlgItem(open.window, field);
+    const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+    EXPECT_TRUE(style & ES_READONLY) << field;
+    EXPECT_TRUE(style & ES_AUTOHSCROLL) << field;
+    // The dialog manager draws the border of an edit field as a sunken edge.
+    const bool border = (style & WS_BORDER) != 0 ||
+                        (::GetWindowLongPtrW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+    EXPECT_EQ(border, field != IDC_STATUS) << field;
+  }
+  // A title bar with the close box and no minimise or maximise box, a taskbar button, and
+  // the program's icon.
+  const LONG_PTR style = ::GetWindowLongPtrW(open.window, GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_TRUE(::GetWindowLongPtrW(open.window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  EXPECT_NE(::SendMessageW(open.window, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(::SendMessageW(open.window, WM_GETICON, ICON_SMALL, 0), 0);
+
+  // No button is the default button.
+  EXPECT_NE(HIWORD(::SendMessageW(open.window, DM_GETDEFID, 0, 0)), DC_HASDEFID);
+  for (const int button : {IDC_SELECT_MUTATION, IDC_START, IDOK}) {
+    const LONG_PTR buttonStyle = ::GetWindowLongPtrW(::GetDlgItem(open.window, button), GWL_STYLE);
+    EXPECT_NE(buttonStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON) << button;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Paths: command line, pickers, long paths
+
+TEST_F(Win32Dialog, CommandLinePathsFillTheRows) {
+  const ScratchDir dir;
+  const std::string original = dir.write("Original \u00e4.itf", kOriginal);
+  const std::string mutation = dir.write("Mutation \u00e9.itf", kMutation);
+  const OpenDialog open({original, mutation, "-t"});
+  EXPECT_EQ(controlText(open.window, IDC_ORIGINAL_PATH), original);
+  EXPECT_EQ(controlText(open.window, IDC_MUTATION_PATH), mutation);
+}
+
+struct PickCase {
+  const char* name;
+  int button;
+  bool chosen;
+};
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
+
+class Pickers : public Win32Dialog, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(Pickers, AskForAnExistingTransferFileAndSetOnlyTheirRow) {
+  const PickCase& c = GetParam();
+  const ScratchDir dir;
+  const std::string original = dir.write("o.itf", kOriginal);
+  const std::string mutation = dir.write("m.itf", kMutation);
+  const std::string chosen = dir.write("Gew\u00e4hlt.itf", kMutation);
+  OpenDialog open({original, mutation});
+  if (c.chosen) open.pick = chosen;
+
+  click(open.window, c.button);
+
+  ASSERT_EQ(open.requests.size(), 1U);
+  const OPENFILENAMEW& request = open.requests.front();
+  EXPECT_EQ(request.hwndOwner, open.window);
+  EXPECT_EQ(open.filters.front(),
+            std::wstring(L"Text File (*.itf)\0*.itf\0All Files (*.*)\0*.*\0\0", 45));
+  EXPECT_EQ(request.nFilterIndex, 1U);
+  const DWORD required = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+  EXPECT_EQ(request.Flags & required, required);
+  EXPECT_EQ(request.lpstrDefExt, nullptr);
+
+  const bool originalRow = c.button == IDC_SELECT_ORIGINAL;
+  EXPECT_EQ(controlText(open.window, IDC_ORIGINAL_PATH),
+            c.chosen && originalRow ? chosen : original);
+  EXPECT_EQ(controlText(open.window, IDC_MUTATION_PATH),
+            c.chosen && !originalRow ? chosen : mutation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Pickers,
+    ::testing::Values(PickCase{"OriginalChosen", IDC_SELECT_ORIGINAL, true},
+                      PickCase{"OriginalCancelled", IDC_SELECT_ORIGINAL, false},
+                      PickCase{"MutationChosen", IDC_SELECT_MUTATION, true},
+                      PickCase{"MutationCancelled", IDC_SELECT_MUTATION, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Win32Dialog, APathLongerThanItsFieldIsKeptWholeAndShownFromItsBeginning) {
+  OpenDialog open;
+  const std::string path = "C:\\" + std::string(400, 'p') + "\\m17.itf";
+  open.pick = path;  // the picker vouches for it
+  click(open.window, IDC_SELECT_MUTATION);
+  const HWND field = ::GetDlgItem(open.window, IDC_MUTATION_PATH);
+  EXPECT_EQ(controlText(open.window, IDC_MUTATION_PATH), path);
+  // The first character shown is the first of the path.
+  EXPECT_EQ(::SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Dropping files from the Explorer
+
+// A drop of `files` at `point` (client coordinates of the dialog), as the shell hands it
+// over: a DROPFILES block with the wide names, each ending in NUL, and one NUL more.
+void dropFiles(HWND dialog, const std::vector<std::string>& files, POINT point) {
+  std::wstring names;
+  for (const std::string& file : files) names += toUtf16(file) + L'\0';
+  names += L'\0';
+  const SIZE_T size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+  const HGLOBAL memory = ::GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->pt = point;
+  drop->fNC = FALSE;
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+              names.size() * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  // The dialog takes over the memory and frees it with DragFinish.
+  ::SendMessageW(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+}
+
+// The middle of a control in client coordinates of the dialog.
+POINT middleOf(HWND dialog, int control) {
+  RECT bounds{};
+  ::GetWindowRect(::GetDlgItem(dialog, control), &bounds);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
+  return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+}
+
+struct DropCase {
+  const char* name;
+  int target;            // the control the drop lands on
+  std::string items;     // "F": the file, "G": a second file, "D": a folder
+  const char* takenRow;  // "original", "mutation" or "" (refused)
+};
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class Drops : public Win32Dialog, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(Drops, OneExistingFileOnARowIsTakenForThatRow) {
+  const DropCase& c = GetParam();
+  const ScratchDir dir;
+  const std::string file = dir.write("Gezogen \u00fc.itf", kMutation);
+  const std::string second = dir.write("second.itf", kMutation);
+  std::filesystem::create_directory(testing::pathOf(dir.file("folder")));
+  std::vector<std::string> items;
+  for (const char item : c.items) {
+    items.push_back(item == 'F' ? file : item == 'G' ? second : dir.file("folder"));
+  }
+  const OpenDialog open;
+  dropFiles(open.window, items, middleOf(open.window, c.target));
+
+  EXPECT_EQ(controlText(open.window, IDC_ORIGINAL_PATH),
+            std::string(c.takenRow) == "original" ? file : "");
+  EXPECT_EQ(controlText(open.window, IDC_MUTATION_PATH),
+            std::string(c.takenRow) == "mutation" ? file : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Drops,
+    ::testing::Values(DropCase{"OnTheOriginalField", IDC_ORIGINAL_PATH, "F", "original"},
+                      DropCase{"OnTheOriginalLabel", IDC_ORIGINAL_LABEL, "F", "original"},
+                      DropCase{"OnTheMutationPicker", IDC_SELECT_MUTATION, "F", "mutation"},
+                      DropCase{"OnTheMutationField", IDC_MUTATION_PATH, "F", "mutation"},
+                      DropCase{"OnTheStatusLine", IDC_STATUS, "F", ""},
+                      DropCase{"OnTheHeading", IDC_SELECT_FILES_LABEL, "F", ""},
+                      DropCase{"TwoFiles", IDC_ORIGINAL_PATH, "FG", ""},
+                      DropCase{"AFolder", IDC_MUTATION_PATH, "D", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The start button
+
+// Records what the status line is given and whether it is painted before the next text.
+class StatusWatch {
+ public:
+  explicit StatusWatch(HWND dialog) : m_field(::GetDlgItem(dialog, IDC_STATUS)) {
+    ::SetWindowSubclass(m_field, &StatusWatch::watch, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~StatusWatch() { ::RemoveWindowSubclass(m_field, &StatusWatch::watch, 1); }
+  StatusWatch(const StatusWatch&) = delete;
+  StatusWatch& operator=(const StatusWatch&) = delete;
+
+  std::vector<std::string> texts;
+  std::vector<bool> painted;  // for each text: painted before the next one came
+  std::function<void()> onFirstText;
+
+ private:
+  static LRESULT CALLBACK watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR self) {
+    auto* watch = reinterpret_cast<StatusWatch*>(self);
+    if (message == WM_SETTEXT) {
+      watch->texts.push_back(toUtf8(reinterpret_cast<const wchar_t*>(lParam)));
+      watch->painted.push_back(false);
+      if (watch->texts.size() == 1 && watch->onFirstText) watch->onFirstText();
+    } else if (message == WM_PAINT && !watch->painted.empty()) {
+      watch->painted.back() = true;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+  }
+
+  HWND m_field;
+};
+
+struct StartCase {
+  const char* name;
+  Language language;
+  bool testMode;
+  std::string converting;
+  std::string done;
+};
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class Start : public Win32Dialog, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(Start, ConvertsAndShowsEachStatusAtOnce) {
+  const StartCase& c = GetParam();
+  text::setUiLanguage(c.language);
+  const ScratchDir dir;
+  const std::string original = dir.write("o.itf", kOriginal);
+  const std::string mutation = dir.write("m.itf", kMutation);
+  std::vector<std::string> arguments{original, mutation};
+  if (c.testMode) arguments.push_back("-t");
+  OpenDialog open(arguments);
+  StatusWatch status(open.window);
+  // A second press of the start button while the run holds the dialog is not carried out
+  // afterwards.
+  status.onFirstText = [&open] {
+    const HWND start = ::GetDlgItem(open.window, IDC_START);
+    ::PostMessageW(start, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::PostMessageW(start, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  };
+
+  click(open.window, IDC_START);
+  pumpMessages(open.window);
+
+  EXPECT_EQ(status.texts, (std::vector<std::string>{mutation + c.converting, c.done}));
+  EXPECT_EQ(status.painted.front(), true) << "the status of the run under way was not painted";
+  EXPECT_EQ(controlText(open.window, IDC_STATUS), c.done);
+  EXPECT_EQ(readFile(mutation), kMutation);  // nothing to change in it but the line ends
+  EXPECT_EQ(readFile(dir.file("m.bak")), kMutation);
+  EXPECT_TRUE(open.messages.empty());
+  EXPECT_TRUE(::IsWindow(open.window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Start,
+    ::testing::Values(StartCase{"German", Language::German, false, "  wird konvertiert",
+                                "Konvertierung erfolgreich abgeschlossen"},
+                      StartCase{"GermanTestMode", Language::German, true, "  wird konvertiert",
+                                "Konvertierung im Testmodus erfolgreich abgeschlossen. "},
+                      StartCase{"French", Language::French, false, "  en train de convertir",
+                                "Conversion terminer avec succes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Win32Dialog, AFailedConversionShowsTheMessageWithTheCauseBelowIt) {
+  for (const Language language : {Language::German, Language::French}) {
+    text::setUiLanguage(language);
+    const ScratchDir dir;
+    const std::string original = dir.write("o.itf", kOriginal);
+    const std::string mutation = dir.write("m.itf", kMutation);
+    OpenDialog open({original, mutation});
+    std::filesystem::remove(testing::pathOf(mutation));
+
+    click(open.window, IDC_START);
+
+    ASSERT_EQ(open.messages.size(), 1U);
+    const ShownMessage& box = open.messages.front();
+    const bool french = language == Language::French;
+    EXPECT_EQ(box.owner, open.window);
+    EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(toUtf8(box.caption), french ? "Erreur" : "Fehler");
+    EXPECT_EQ(toUtf8(box.text),
+              french ? "Un erreur est rouver. Pas de conversion\n\n" + mutation +
+                           " : fichier de mutation introuvable"
+                     : "Es ist ein Fehler aufgetreten. Konvertierung angebrochen\n\n" + mutation +
+                           ": Mutationsdatei nicht gefunden");
+    EXPECT_EQ(controlText(open.window, IDC_STATUS), "");
+  }
+}
+
+TEST_F(Win32Dialog, AFailedStringTableToolIsAWarningThatNamesTheFile) {
+  const ScratchDir dir;
+  const std::string script = dir.file("strings.rc");
+  OpenDialog open;
+  open.pick = script;  // as if it had existed when it was picked
+  click(open.window, IDC_SELECT_ORIGINAL);
+
+  click(open.window, IDC_START);
+
+  ASSERT_EQ(open.messages.size(), 1U);
+  const ShownMessage& box = open.messages.front();
+  EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+  EXPECT_EQ(toUtf8(box.caption), "Fehler");
+  EXPECT_EQ(toUtf8(box.text),
+            script + ": kann nicht zum Lesen ge\u00f6ffnet werden: Datei nicht gefunden");
+}
+
+// ---------------------------------------------------------------------------------------
+// The keyboard and the close box
+
+struct CloseCase {
+  const char* name;
+  int focus;  // the control that has the focus
+  std::function<void(HWND)> act;
+  bool closes;
+  bool starts;
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class Keyboard : public Win32Dialog, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(Keyboard, EnterPressesTheFocusedButtonElseClosesAsEscapeAndTheCloseBoxDo) {
+  const CloseCase& c = GetParam();
+  const ScratchDir dir;
+  const std::string original = dir.write("o.itf", kOriginal);
+  const std::string mutation = dir.write("m.itf", kMutation);
+  OpenDialog open({original, mutation});
+  // As the Tab key moves it: a push button with the focus shows itself as the default.
+  ::SendMessageW(open.window, WM_NEXTDLGCTL,
+                 reinterpret_cast<WPARAM>(::GetDlgItem(open.window, c.focus)), TRUE);
+  ASSERT_EQ(::GetDlgCtrlID(::GetFocus()), c.focus);
+
+  c.act(open.window);
+
+  EXPECT_EQ(!::IsWindow(open.window), c.closes);
+  EXPECT_EQ(testing::readFile(dir.file("m.itf")) == kMutation &&
+                std::filesystem::exists(testing::pathOf(dir.file("m.bak"))),
+            c.starts);
+  EXPECT_TRUE(open.requests.empty());
+}
+
+void enter(HWND dialog) { pressKey(dialog, VK_RETURN); }
+void escape(HWND dialog) { pressKey(dialog, VK_ESCAPE); }
+void closeBox(HWND dialog) {
+  ::SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  pumpMessages(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Keyboard,
+    ::testing::Values(CloseCase{"EnterOnAPathField", IDC_ORIGINAL_PATH, enter, true, false},
+                      CloseCase{"EnterOnTheStatusLine", IDC_STATUS, enter, true, false},
+                      CloseCase{"EnterOnTheStartButton", IDC_START, enter, false, true},
+                      CloseCase{"EnterOnTheCloseButton", IDOK, enter, true, false},
+                      CloseCase{"EscapeOnAPathField", IDC_MUTATION_PATH, escape, true, false},
+                      CloseCase{"EscapeOnTheStartButton", IDC_START, escape, true, false},
+                      CloseCase{"CloseBox", IDC_START, closeBox, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvanto::app::win32
