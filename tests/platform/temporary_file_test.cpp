@@ -38,7 +38,9 @@ TEST(TemporaryFile, IsAFreshFileOfItsOwnUntilItsOwnerGoes) {
       EXPECT_NE(first, second);
       for (const std::string& path : {first, second}) {
         const std::filesystem::path file = testing::pathOf(path);
-        EXPECT_TRUE(std::filesystem::equivalent(file.parent_path(), folder)) << path;
+        EXPECT_TRUE(
+            sameExistingFile(testing::bytesOf(file.parent_path()), testing::bytesOf(folder)))
+            << path;
         if (own) {
           EXPECT_EQ(file.parent_path(), testing::pathOf(umlauts));
         }
