@@ -146,7 +146,7 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 ||
 # --- 5. The programs, tried and packed ---------------------------------------------------------
 step "installing into $build/stage"
 rm -rf "$build/stage"
-cmake --install "$build" --prefix "$build/stage" >/dev/null
+cmake --install "$build" --prefix "$build/stage" --strip >/dev/null
 convert_exe="$build/stage/bin/orvanto-convert.exe"
 dialog_exe="$build/stage/bin/orvanto.exe"
 [ -f "$convert_exe" ] || fail "no orvanto-convert.exe was installed"
