@@ -5,10 +5,12 @@
 # original/mutation pair at scale 1 and 10 into a temporary folder, and times on the same
 # files, in turns:
 #   (a) orvanto-bench-copy: reads the original, copies the mutation line by line, CR LF;
-#   (b) orvanto-convert ORIGINAL MUTATION (on a fresh copy of the mutation each time).
+#   (b) orvanto-convert ORIGINAL MUTATION (on a fresh copy of the mutation each time);
+#   (c) the same with --report (the JSON report of every boundary line).
 # It reports the best time of each over the repetitions, the ratio b/a, the throughput
 # (both input files per second), the peak memory, and checks the targets:
 #   - conversion at most 2x the copy, at both sizes;
+#   - with the report at most 1.15x the conversion without it, at scale 1;
 #   - the 10x input takes at most 12x the time of the 1x input;
 #   - peak memory at most 2x the largest area-geometry table of the original + 8 MiB.
 # The targets are reported as PASS or FAIL; the script fails only when something breaks.
@@ -62,7 +64,7 @@ measure() {
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
 max() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 > a + 0) ? b : a }'; }
 
-declare -A copy_s convert_s rss_kb table_bytes input_bytes
+declare -A copy_s convert_s report_s rss_kb table_bytes input_bytes
 echo "Benchmark: best of $reps runs each; files in $work"
 for scale in $scales; do
   dir="$work/scale$scale"
@@ -74,7 +76,7 @@ for scale in $scales; do
   input_bytes[$scale]=$((orig_size + mut_size))
   cat "$dir/original.itf" "$dir/mutation.itf" >/dev/null  # into the page cache
 
-  best_copy="" best_convert="" peak=""
+  best_copy="" best_convert="" best_report="" peak=""
   for ((rep = 1; rep <= reps; rep++)); do
     measure "$copy" "$dir/original.itf" "$dir/mutation.itf" "$dir/copy.itf"
     best_copy=$(min "$best_copy" "$run_s")
@@ -86,9 +88,15 @@ for scale in $scales; do
     best_convert=$(min "$best_convert" "$run_s")
     peak=$(max "$peak" "$run_kb")
     rm -f "$dir/run.itf" "$dir/run.bak"
+
+    cp "$dir/mutation.itf" "$dir/run.itf"
+    measure "$convert" --report "$dir/run.json" "$dir/original.itf" "$dir/run.itf"
+    best_report=$(min "$best_report" "$run_s")
+    rm -f "$dir/run.itf" "$dir/run.bak" "$dir/run.json"
   done
   copy_s[$scale]=$best_copy
   convert_s[$scale]=$best_convert
+  report_s[$scale]=$best_report
   rss_kb[$scale]=$peak
   rm -rf "$dir"
 done
@@ -110,6 +118,10 @@ verdict() { if [ "$1" = 1 ]; then echo PASS; else echo FAIL; fi; }
 for scale in $scales; do
   ok=$(awk -v c="${copy_s[$scale]}" -v v="${convert_s[$scale]}" 'BEGIN { print (v <= 2 * c) ? 1 : 0 }')
   echo "$(verdict "$ok")  scale $scale: conversion <= 2x copy ($(awk -v c="${copy_s[$scale]}" -v v="${convert_s[$scale]}" 'BEGIN { printf "%.2fx", v / c }'))"
+  if [ "$scale" = 1 ]; then
+    ok=$(awk -v v="${convert_s[$scale]}" -v r="${report_s[$scale]}" 'BEGIN { print (r <= 1.15 * v) ? 1 : 0 }')
+    echo "$(verdict "$ok")  scale $scale: with --report <= 1.15x without ($(awk -v v="${convert_s[$scale]}" -v r="${report_s[$scale]}" 'BEGIN { printf "%.2fx", r / v }'))"
+  fi
   ok=$(awk -v r="${rss_kb[$scale]}" -v t="${table_bytes[$scale]}" -v a="$allowance_kb" \
     'BEGIN { print (r * 1024 <= 2 * t + a * 1024) ? 1 : 0 }')
   echo "$(verdict "$ok")  scale $scale: peak memory <= 2x largest area table + 8 MiB ($(awk -v r="${rss_kb[$scale]}" -v t="${table_bytes[$scale]}" -v a="$allowance_kb" 'BEGIN { printf "%.1f MiB of %.1f MiB", r / 1024, (2 * t / 1024 + a) / 1024 }'))"
