@@ -67,7 +67,7 @@ echo "  mutation $mutation_size bytes, late area table at byte $late_in_mutation
 echo "Converting"
 t2=$(seconds)
 set +e
-LC_ALL=C "$convert" "$original" "$mutation" >"$work/out.txt" 2>"$work/err.txt"
+LC_ALL=C "$convert" --quiet "$original" "$mutation" >"$work/out.txt" 2>"$work/err.txt"
 status=$?
 set -e
 t3=$(seconds)

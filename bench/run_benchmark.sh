@@ -6,7 +6,9 @@
 # run:
 #   (a) orvanto-bench-copy: reads the original, copies the mutation line by line, CR LF;
 #   (b) orvanto-convert ORIGINAL MUTATION, on a fresh copy of the mutation each time (one
-#       or more converters, see ORVANTO_BENCH_CONVERT).
+#       or more converters, see ORVANTO_BENCH_CONVERT);
+#   (c) the same with --report (the JSON report of every boundary line), as the program
+#       "LABEL+report" (see ORVANTO_BENCH_REPORT).
 # Every run is started by orvanto-bench-time, which flushes dirty pages first (sync) and
 # measures the processor time (user + sys, all threads), the wall time and the peak
 # memory. The report gives the median of each over the runs, the ratios of the medians to
@@ -15,6 +17,7 @@
 #   - wall time at most 2x the copy's, at both sizes (this needs a second core that is
 #     free: the load average is shown before and after);
 #   - the 10x input takes at most 11x the processor time of the 1x input;
+#   - with the report at most 1.15x the processor time without it, at scale 1;
 #   - peak memory at most 2x the largest area-geometry table of the original + 8 MiB.
 # The targets are reported as PASS or FAIL; the script fails only when something breaks
 # (a run fails, or an output differs from the reference converter's).
@@ -29,6 +32,8 @@
 #                            load
 #   ORVANTO_BENCH_REFERENCE  a converter whose output every converter's must equal byte
 #                            for byte (checked on each converter's first run at each size)
+#   ORVANTO_BENCH_REPORT     1 (default) to time each converter with --report as well,
+#                            0 not to (for converters without --report)
 #   ORVANTO_BENCH_PAIRS      a folder where the generated pairs are kept and reused
 #                            (default: a temporary folder, removed at the end)
 #   TMPDIR                   where the temporary files go (about 5 GB at scale 10)
@@ -39,6 +44,7 @@ build="${ORVANTO_BENCH_BUILD_DIR:-$root/build-bench}"
 reps="${ORVANTO_BENCH_REPS:-5}"
 scales="${ORVANTO_BENCH_SCALES:-1 10}"
 reference="${ORVANTO_BENCH_REFERENCE:-}"
+with_report="${ORVANTO_BENCH_REPORT:-1}"
 allowance_kb=$((8 * 1024))
 
 # Build (a no-op when everything is up to date).
@@ -55,10 +61,13 @@ copy="$build/bench/orvanto-bench-copy"
 timed="$build/bench/orvanto-bench-time"
 
 labels=()
+lists=(copy)  # the programs timed: the copy, each converter, each with --report
 declare -A program
 for item in ${ORVANTO_BENCH_CONVERT:-convert=$build/src/cli/orvanto-convert}; do
   if [[ "$item" == *=* ]]; then label="${item%%=*}" path="${item#*=}"; else label=convert path="$item"; fi
   labels+=("$label")
+  lists+=("$label")
+  if [ "$with_report" = 1 ]; then lists+=("$label+report"); fi
   program[$label]="$(cd "$(dirname "$path")" && pwd)/$(basename "$path")"
 done
 
@@ -120,10 +129,16 @@ for scale in $scales; do
         fi
       fi
       rm -f "$work/run.itf" "$work/run.bak"
+      if [ "$with_report" = 1 ]; then
+        cp "$dir/mutation.itf" "$work/run.itf"
+        measure "$work/$label+report.list" "${program[$label]}" --report "$work/run.json" \
+          "$dir/original.itf" "$work/run.itf"
+        rm -f "$work/run.itf" "$work/run.bak" "$work/run.json"
+      fi
     done
   done
   rm -f "$work/expected.itf"
-  for list in copy "${labels[@]}"; do
+  for list in "${lists[@]}"; do
     for field in cpu wall; do
       eval "${field}_${list//[^A-Za-z0-9_]/_}_$scale=$(median "$work/$list.list" "$field")"
     done
@@ -139,7 +154,7 @@ echo
 printf "%-10s %-6s %9s %8s %8s %8s %8s %8s %8s %9s %9s %9s\n" program scale "input MB" "cpu s" \
   "cpu/copy" "wall s" "wall/copy" "MB/s cpu" "MB/s wall" "peak MB" "table MB" "peak/table"
 for scale in $scales; do
-  for list in copy "${labels[@]}"; do
+  for list in "${lists[@]}"; do
     awk -v p="$list" -v s="$scale" -v in_b="${input_bytes[$scale]}" -v c="$(get cpu "$list" "$scale")" \
       -v w="$(get wall "$list" "$scale")" -v cc="$(get cpu copy "$scale")" -v cw="$(get wall copy "$scale")" \
       -v r="$(get rss "$list" "$scale")" -v t="${table_bytes[$scale]}" 'BEGIN {
@@ -167,6 +182,10 @@ for label in "${labels[@]}"; do
     check "$w <= 2 * $cw" "$label, scale $scale: wall time <= 2x the copy's ($(awk -v a="$w" -v b="$cw" 'BEGIN { printf "%.2fx", a / b }'))"
     check "$r * 1024 <= 2 * $t + $allowance_kb * 1024" "$label, scale $scale: peak memory <= 2x largest area table + 8 MiB ($(awk -v r="$r" -v t="$t" -v a="$allowance_kb" 'BEGIN { printf "%.1f MiB of %.1f MiB", r / 1024, (2 * t / 1024 + a) / 1024 }'))"
   done
+  if [ "$with_report" = 1 ]; then
+    c=$(get cpu "$label" "$1") cr=$(get cpu "$label+report" "$1")
+    check "$cr <= 1.15 * $c" "$label, scale $1: with --report <= 1.15x the processor time without ($(awk -v a="$cr" -v b="$c" 'BEGIN { printf "%.2fx", a / b }'))"
+  fi
   if [ $# -ge 2 ]; then
     small=$1
     large=${!#}

@@ -10,6 +10,10 @@
 // - every line ends in CR LF;
 // - a second run on the same input, with other buffer sizes, writes the same bytes (one
 //   input in four, chosen by its bytes);
+// - what the run tells its observer (conversion::ConversionReport, the counts behind the
+//   summary) adds up to the model's counts: area tables and those the original lacks,
+//   reference lines, boundary lines kept, rings taken, lines marked, pieces split off,
+//   emptied tables, renamed lines;
 // - the only input the conversion may refuse is a boundary line of an area-geometry table
 //   without vertex lines (geometry::InputError naming that OBJE line); anything else
 //   thrown is a finding.
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_report.h"
 #include "conversion/line_conversion.h"
 #include "conversion_input.h"
 #include "conversion_model.h"
@@ -46,7 +51,27 @@ struct Outcome {
   std::string output;
   bool refused = false;
   std::string refusedObjectLine;
+  ModelCounts reported;  // the counts of the run's report
 };
+
+// The report's counts in the model's terms.
+ModelCounts reportedCounts(const orvanto::conversion::ConversionReport& report) {
+  ModelCounts counts;
+  const orvanto::text::RunSummary& summary = report.summary();
+  for (const orvanto::text::AreaTableCounts& table : summary.areaTables) {
+    ++counts.areaTables;
+    counts.tablesNotFound += !table.inOriginal;
+    counts.referenceLines += table.referenceLines;
+    counts.boundaryLines += table.lines;
+    counts.kept += table.identical + table.ringKept + table.ringReplaced;
+    counts.ringsTaken += table.ringReplaced;
+    counts.marked += table.marked;
+    counts.splits += table.splitPieces;
+  }
+  counts.emptiedTables = summary.emptiedTables.size();
+  counts.renamedLines = report.renamedLines();
+  return counts;
+}
 
 struct Buffers {
   std::size_t mutation;
@@ -59,9 +84,11 @@ Outcome convert(const ConversionInput& input, std::string_view suffix, const Buf
   auto mutation = orvanto::platform::LineReader::fromBytes(input.mutation, buffers.mutation);
   auto original = orvanto::platform::LineReader::fromBytes(input.original, buffers.original);
   auto output = orvanto::platform::LineWriter::intoString(outcome.output, buffers.writer);
+  orvanto::conversion::ConversionReport report;
   try {
-    orvanto::conversion::convertLines(mutation, original, output, suffix);
+    orvanto::conversion::convertLines(mutation, original, output, suffix, &report);
     output.close();
+    outcome.reported = reportedCounts(report);
   } catch (const orvanto::geometry::InputError& error) {
     FUZZ_CHECK(error.kind() == orvanto::geometry::InputError::Kind::BoundaryLineWithoutVertices,
                error.what());
@@ -126,6 +153,31 @@ void checkAgainstModel(const std::string& output, const ExpectedConversion& expe
                  (index < expected.lines.size() ? quoted(expected.lines[index].text) + " (" +
                                                       std::string(expected.lines[index].rule) + ")"
                                                 : std::string()));
+}
+
+// The report counts what the model counts.
+void checkReportedCounts(const ModelCounts& reported, const ModelCounts& expected) {
+  const struct {
+    const char* name;
+    std::size_t got;
+    std::size_t want;
+  } counts[] = {
+      {"area tables", reported.areaTables, expected.areaTables},
+      {"tables not in the original", reported.tablesNotFound, expected.tablesNotFound},
+      {"reference lines", reported.referenceLines, expected.referenceLines},
+      {"boundary lines", reported.boundaryLines, expected.boundaryLines},
+      {"lines kept", reported.kept, expected.kept},
+      {"rings taken", reported.ringsTaken, expected.ringsTaken},
+      {"lines marked", reported.marked, expected.marked},
+      {"pieces split off", reported.splits, expected.splits},
+      {"emptied tables", reported.emptiedTables, expected.emptiedTables},
+      {"renamed lines", reported.renamedLines, expected.renamedLines},
+  };
+  for (const auto& count : counts) {
+    FUZZ_CHECK(count.got == count.want, std::string("the report counts ") +
+                                            std::to_string(count.got) + " " + count.name +
+                                            ", the model " + std::to_string(count.want));
+  }
 }
 
 // Statistics over the whole run, when asked for.
@@ -237,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(!outcome.refused, "refused for " + quoted(outcome.refusedObjectLine));
   checkAgainstModel(outcome.output, expected);
+  checkReportedCounts(outcome.reported, expected.counts);
   return 0;
 }
 

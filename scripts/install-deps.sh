@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake git
-  libgtest-dev
+  libgtest-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libgl-dev
   time
   # The fuzz targets: clang, its sanitizer and libFuzzer runtimes (only recommended by

@@ -2,11 +2,16 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "app/command_line.h"
 #include "conversion/start_command.h"
+#include "platform/file_error.h"
 #include "platform/file_system.h"
+#include "platform/temporary_file.h"
+#include "text/failure_causes.h"
+#include "text/run_summary.h"
 #include "text/text_catalogue.h"
 
 namespace orvanto::app {
@@ -18,6 +23,8 @@ struct StartOutcome {
   bool succeeded = false;
   bool conversion = true;  // false: a string table tool ran
   std::string cause;       // on failure: which file, what went wrong (local encoding)
+  std::vector<std::string> summary = {};  // a conversion's summary lines (UTF-8)
+  bool reportWritten = false;
 };
 
 using StatusSink = std::function<void(const std::string&)>;
@@ -37,17 +44,36 @@ DialogTexts textsInUserLanguage() {
   result.closeButton = text::caption(Caption::Close);
   result.failureCaption = text::failureCaption();
   result.failureMessage = text::failureMessage();
+  result.saveReportButton = text::caption(Caption::SaveReport);
+  result.reportSaveFailure = text::reportSaveFailure();
   result.language = text::uiLanguage() == text::Language::French ? "fr" : "de";
   return result;
 }
 
-// The one place that drives the engine: hands it the paths and the mode and runs the start
-// command, passing its status texts on as they come.
+// The one place that drives the engine: hands it the paths, the mode and the report's path
+// (empty: none) and runs the start command, passing its status texts on as they come.
 StartOutcome runStartCommand(const std::string& originalFile, const std::string& mutationFile,
-                             bool testMode, const StatusSink& status) {
+                             bool testMode, const std::string& reportPath,
+                             const StatusSink& status) {
   const conversion::RunResult result =
-      conversion::runStartCommand({originalFile, mutationFile, testMode}, status);
-  return {result.succeeded, result.kind == conversion::RunResult::Kind::Conversion, result.cause};
+      conversion::runStartCommand({originalFile, mutationFile, testMode, reportPath}, status);
+  StartOutcome outcome{result.succeeded, result.kind == conversion::RunResult::Kind::Conversion,
+                       result.cause};
+  if (outcome.succeeded && outcome.conversion) {
+    outcome.summary = text::summaryLines(result.summary);
+    outcome.reportWritten = !reportPath.empty() && result.reportFailure.empty();
+  }
+  return outcome;
+}
+
+// A fresh temporary file for the report of a run; none when it cannot be made (the run
+// goes on without a report, and no save button is offered).
+std::unique_ptr<platform::TemporaryFile> newReportFile() {
+  try {
+    return std::make_unique<platform::TemporaryFile>("orvanto-report", "json");
+  } catch (const std::exception&) {
+    return nullptr;
+  }
 }
 
 // Keeps the view busy for a scope: also when the run throws, the wait cursor goes.
@@ -89,8 +115,18 @@ void DialogController::setView(DialogView* view) {
   if (m_view != nullptr) m_view->showPaths(m_originalFile, m_mutationFile);
 }
 
+DialogController::~DialogController() = default;
+
+void DialogView::showSummary(const RunSummary&) {}
+
 const std::vector<FileFilter>& DialogController::fileFilters() {
   static const std::vector<FileFilter> filters = {{"Text File (*.itf)", "*.itf"},
+                                                  {"All Files (*.*)", "*.*"}};
+  return filters;
+}
+
+const std::vector<FileFilter>& DialogController::reportFilters() {
+  static const std::vector<FileFilter> filters = {{"JSON (*.json)", "*.json"},
                                                   {"All Files (*.*)", "*.*"}};
   return filters;
 }
@@ -129,10 +165,17 @@ void DialogController::start() {
     m_view->showStatus(status);
   };
 
+  // The previous run's summary and report go.
+  clearSummary();
+  m_report.reset();
+  m_report = newReportFile();
+  m_reportMutation = m_mutationFile;
+
   BusyView busy(m_view);
   StartOutcome outcome;
   try {
-    outcome = runStartCommand(m_originalFile, m_mutationFile, m_testMode, showStatus);
+    outcome = runStartCommand(m_originalFile, m_mutationFile, m_testMode,
+                              m_report ? m_report->path() : std::string(), showStatus);
   } catch (const std::exception& error) {
     // The engine reports failures in its result; anything that still escapes it is shown
     // like a failed conversion rather than ending the program.
@@ -142,7 +185,15 @@ void DialogController::start() {
   }
   busy.end();
 
-  if (outcome.succeeded || m_view == nullptr) return;
+  if (outcome.succeeded) {
+    m_reportSavable = outcome.reportWritten && !outcome.summary.empty();
+    m_summaryShown = !outcome.summary.empty();
+    if (m_view != nullptr && m_summaryShown) {
+      m_view->showSummary({outcome.summary, m_reportSavable});
+    }
+    return;
+  }
+  if (m_view == nullptr) return;
   Failure failure;
   failure.caption = m_texts.failureCaption;
   if (outcome.conversion) {
@@ -155,6 +206,37 @@ void DialogController::start() {
     failure.message = {outcome.cause, Encoding::Local};
   }
   m_view->showFailure(failure);
+}
+
+void DialogController::clearSummary() {
+  m_reportSavable = false;
+  if (!m_summaryShown) return;
+  m_summaryShown = false;
+  if (m_view != nullptr) m_view->showSummary({});
+}
+
+bool DialogController::canSaveReport() const { return m_reportSavable && m_report != nullptr; }
+
+std::string DialogController::suggestedReportPath() const {
+  return m_reportMutation + ".report.json";
+}
+
+bool DialogController::saveReport(const std::string& chosen) {
+  if (chosen.empty() || !canSaveReport()) return false;
+  try {
+    platform::copyFile(m_report->path(), chosen);
+    return true;
+  } catch (const platform::FileError& error) {
+    if (m_view != nullptr) {
+      Failure failure;
+      failure.icon = FailureIcon::Warning;
+      failure.caption = m_texts.failureCaption;
+      failure.message = {m_texts.reportSaveFailure, Encoding::Utf8};
+      failure.detail = {text::describeFileFailure(error), Encoding::Local};
+      m_view->showFailure(failure);
+    }
+    return false;
+  }
 }
 
 }  // namespace orvanto::app

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace orvanto::platform {
+class TemporaryFile;
+}
 
 // The main dialog's behaviour, without any toolkit: the two paths and the mode, the
 // captions, the rules for picked and dropped files, and the start button. A view (Qt, or a
@@ -31,6 +36,8 @@ struct DialogTexts {
   std::string failureMessage;  // message of a failed conversion
   // "de" or "fr": the language for the toolkit's own texts (file picker, message boxes).
   std::string language;
+  std::string saveReportButton;   // the button that saves the report of the last run
+  std::string reportSaveFailure;  // message when the report could not be saved
 };
 
 // One choice of the file picker's filter: its name as shown and the file name pattern.
@@ -61,6 +68,16 @@ struct StatusLine {
   bool operator==(const StatusLine&) const = default;
 };
 
+// What the dialog shows below the status line after a conversion: the summary of what it
+// did and the warnings, one line each (UTF-8), and whether its report can be saved. No
+// lines: no summary area; canSaveReport false: no save button.
+struct RunSummary {
+  std::vector<std::string> lines;
+  bool canSaveReport = false;
+
+  bool operator==(const RunSummary&) const = default;
+};
+
 enum class FailureIcon { Information, Warning };
 
 // A message box with an OK button that reports a failed start.
@@ -84,6 +101,9 @@ class DialogView {
   virtual void showBusy(bool busy) = 0;
   // Shows the message box and returns once the user has closed it.
   virtual void showFailure(const Failure& failure) = 0;
+  // The summary below the status line, or none (an empty summary). A view without a summary
+  // area may leave this as it is: it shows nothing.
+  virtual void showSummary(const RunSummary& summary);
 
  protected:
   ~DialogView() = default;
@@ -94,6 +114,10 @@ class DialogController {
   // `arguments` are the program's arguments after its own path (see readCommandLine): they
   // may fill the two paths and select test mode for every run until the program ends.
   explicit DialogController(const std::vector<std::string>& arguments = {});
+  // Removes the temporary report file.
+  ~DialogController();
+  DialogController(const DialogController&) = delete;
+  DialogController& operator=(const DialogController&) = delete;
 
   // The view that shows this controller, or null. A new view is shown the paths at once;
   // a view detaches itself before it goes away.
@@ -102,6 +126,8 @@ class DialogController {
   const DialogTexts& texts() const { return m_texts; }
   // The file picker's filter choices: the transfer files first, then all files.
   static const std::vector<FileFilter>& fileFilters();
+  // The filter choices of the report's save dialog: JSON files first, then all files.
+  static const std::vector<FileFilter>& reportFilters();
 
   // The paths, empty until set by the command line, a picker or a drop; they keep their
   // values between runs.
@@ -125,15 +151,34 @@ class DialogController {
   // The start button: hands the paths and the mode to the engine, which runs a conversion
   // (or a string table tool for an original path ending in ".rc" or ".rc.csv"). The view
   // is busy meanwhile and shows the status texts as they come; a failure, and anything
-  // that escapes the engine, ends in showFailure().
+  // that escapes the engine, ends in showFailure(). A summary shown before goes when the
+  // run starts; a conversion that succeeds shows its summary afterwards. Its report is
+  // written meanwhile into a temporary file of the program's own, which stays until the
+  // next start or the end of the controller.
   void start();
 
+  // Whether the save button is offered: the last run's summary is shown and its report
+  // was written.
+  bool canSaveReport() const;
+  // The path the save dialog proposes: the last run's mutation path with ".report.json".
+  std::string suggestedReportPath() const;
+  // The save button: copies the last run's report to `chosen` (replacing a file there, as
+  // the save dialog confirmed); empty when the user cancelled, which does nothing. A
+  // failure ends in showFailure(). Returns whether the report was saved.
+  bool saveReport(const std::string& chosen);
+
  private:
+  void clearSummary();
+
   DialogTexts m_texts;
   std::string m_originalFile;
   std::string m_mutationFile;
   bool m_testMode = false;
   DialogView* m_view = nullptr;
+  std::unique_ptr<platform::TemporaryFile> m_report;  // the last conversion's report
+  std::string m_reportMutation;                       // the mutation file of that run
+  bool m_summaryShown = false;
+  bool m_reportSavable = false;
 };
 
 }  // namespace orvanto::app

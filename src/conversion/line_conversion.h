@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "conversion/conversion_observer.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
 
@@ -13,9 +14,11 @@ namespace orvanto::conversion {
 // point tables before the nomenclature are emptied, and every other line is copied as it
 // is. Every line written ends in CR LF. `suffix` replaces the last attribute of a boundary
 // line without counterpart (" @", or " 0" in test mode). Both readers are read forward
-// from where they stand. Read and write errors throw platform::FileError; input that
-// cannot be converted throws geometry::InputError.
+// from where they stand. `observer`, when given, is told what becomes of the lines. Read
+// and write errors throw platform::FileError; input that cannot be converted throws
+// geometry::InputError.
 void convertLines(platform::LineReader& mutation, platform::LineReader& original,
-                  platform::LineWriter& output, std::string_view suffix);
+                  platform::LineWriter& output, std::string_view suffix,
+                  ConversionObserver* observer = nullptr);
 
 }  // namespace orvanto::conversion

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "conversion/conversion_report.h"
 #include "conversion/line_conversion.h"
 #include "geometry/input_error.h"
 #include "platform/file_error.h"
@@ -65,11 +66,25 @@ void show(const StatusCallback& status, const std::string& text) {
   if (status) status(text);
 }
 
+// Ends the report with the run's result and hands its counts to the result.
+void finishReport(ConversionReport& report, RunResult& result) {
+  report.finish(result.succeeded, result.cause);
+  result.summary = report.summary();
+  result.reportFailure = report.failure();
+}
+
 // Converts the mutation file in place. Every failure leaves the files as they were (or says
 // in the cause where the data is).
 RunResult convertMutationFile(const Request& request, const StatusCallback& status) {
   RunResult result;
   result.kind = RunResult::Kind::Conversion;
+  // The report counts in any case, for the summary; it writes a file only when asked to.
+  std::optional<ConversionReport> report;
+  if (request.reportPath.empty()) {
+    report.emplace();
+  } else {
+    report.emplace(request.reportPath, request.original, request.mutation, request.testMode);
+  }
   std::optional<platform::InPlaceRewrite> rewrite;
   try {
     rewrite.emplace(request.mutation, backupName(request.mutation), request.original);
@@ -77,7 +92,7 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
     platform::LineReader original(request.original);
     platform::LineWriter& output = rewrite->newFile();
     show(status, text::convertingStatus(request.mutation));
-    convertLines(mutation, original, output, request.testMode ? " 0" : " @");
+    convertLines(mutation, original, output, request.testMode ? " 0" : " @", &*report);
     original.close();
     rewrite->commit();
   } catch (const std::exception&) {
@@ -88,10 +103,12 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
         result.cause += text::describeRestoreNote(note);
       }
     }
+    finishReport(*report, result);
     return result;
   }
-  show(status, std::string(text::successStatus(request.testMode)));
   result.succeeded = true;
+  finishReport(*report, result);
+  show(status, std::string(text::successStatus(request.testMode)));
   return result;
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "text/run_summary.h"
+
 // The start command: what one press of the start button (or one call of the batch
 // command) does with the two paths.
 namespace orvanto::conversion {
@@ -11,6 +13,8 @@ struct Request {
   std::string original;   // the original file, or a string table tool's input
   std::string mutation;   // the mutation file, rewritten in place
   bool testMode = false;  // boundary lines without counterpart get "0" instead of "@"
+  // A conversion's report file (JSON), written also when the run fails; empty: none.
+  std::string reportPath = {};
 };
 
 struct RunResult {
@@ -24,6 +28,11 @@ struct RunResult {
   // On failure: which file and what went wrong, in the user's language; one line, followed
   // by a line for each thing the restore could not put back.
   std::string cause;
+  // A conversion: what it did to the mutation file, as far as it got.
+  text::RunSummary summary;
+  // A report file was asked for but not written: why, in the user's language (one line).
+  // The conversion's own result is not affected.
+  std::string reportFailure;
 };
 
 // Receives the status line texts of a conversion: "<mutation path>  wird konvertiert" once

@@ -10,7 +10,10 @@ namespace orvanto::geometry {
 void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy policy,
                                     platform::LineReader& mutation, platform::LineReader& original,
                                     platform::LineWriter& output) {
-  loadReferenceLines(std::string(tableLine), original);
+  const bool inOriginal = loadReferenceLines(std::string(tableLine), original);
+  if (m_observer != nullptr) {
+    m_observer->tableStarted(tableLine, inOriginal, m_store.referenceLineCount());
+  }
 
   // A ring of kWindow lines; the oldest, at `oldest`, is matched and written next, and its
   // place takes the next line of the table.
@@ -51,6 +54,7 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
   }
   if (readFailure) std::rethrow_exception(readFailure);
   output.writeLine(kEndOfTableKeyword);
+  if (m_observer != nullptr) m_observer->tableEnded();
 }
 
 void AreaReconciler::reconcileLine(const WindowLine& current, SplitPolicy policy,
@@ -70,21 +74,42 @@ void AreaReconciler::reconcileLine(const WindowLine& current, SplitPolicy policy
   }
   output.writeLine(objectLine);
 
+  NewObjects newObjects;
   if (match.takesRing) {
     writeRing(output, m_store.referenceLine(match.ring));
   } else {
-    m_splitter.writeVertexLines(output, current.line, m_store, objectLine, policy);
+    newObjects = m_splitter.writeVertexLines(output, current.line, m_store, objectLine, policy);
   }
   output.writeLine(line->endLine);  // "ELIN", or an empty line when the file ended first
+  if (m_observer != nullptr) report(*line, match, newObjects);
 }
 
-void AreaReconciler::loadReferenceLines(const std::string& tableLine,
+void AreaReconciler::report(const BoundaryLine& line, const Match& match,
+                            const NewObjects& newObjects) {
+  ReconciledLine reconciled;
+  reconciled.objectLine = line.objectLine;
+  if (!match.found) {
+    reconciled.outcome = LineOutcome::Marked;
+  } else if (!match.byRingTest) {
+    reconciled.outcome = LineOutcome::Identical;
+  } else {
+    reconciled.outcome = match.takesRing ? LineOutcome::RingReplaced : LineOutcome::RingKept;
+  }
+  if (match.found) reconciled.referenceLine = m_store.objectLineNumber(match.reference);
+  reconciled.firstNewObject = newObjects.first;
+  reconciled.newObjectCount = newObjects.count;
+  m_observer->boundaryLine(reconciled);
+}
+
+// Returns whether the original holds the table.
+bool AreaReconciler::loadReferenceLines(const std::string& tableLine,
                                         platform::LineReader& original) {
   const std::int64_t searchStart = original.tell();
+  const std::int64_t searchStartLine = original.linesRead();
   if (const auto missing = m_notFoundFrom.find(tableLine);
       missing != m_notFoundFrom.end() && missing->second <= searchStart) {
     m_store.clear();  // searched in vain from an earlier position already
-    return;
+    return false;
   }
   std::string_view line;
   bool found = false;
@@ -95,13 +120,16 @@ void AreaReconciler::loadReferenceLines(const std::string& tableLine,
     }
   }
   if (!found) {
-    original.seek(searchStart);
+    original.seek(searchStart, searchStartLine);
     m_notFoundFrom[tableLine] = searchStart;
     m_store.clear();
-    return;
+    return false;
   }
   BoundaryLineReader lines(original);
-  m_store.load(lines);
+  const bool numbered = m_observer != nullptr && m_observer->wantsReferenceLines();
+  m_store.load(lines, numbered ? BoundaryLineStore::LineNumbers::Kept
+                               : BoundaryLineStore::LineNumbers::Dropped);
+  return true;
 }
 
 // The vertices of a reference ring, each as keyword, blank, first coordinate, blank,

@@ -11,6 +11,7 @@
 #include "geometry/boundary_line_splitter.h"
 #include "geometry/boundary_line_store.h"
 #include "geometry/boundary_matching.h"
+#include "geometry/reconciliation_observer.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
 
@@ -36,8 +37,10 @@ class AreaReconciler {
   static constexpr std::size_t kWindow = 16;
 
   // `suffix` replaces the last attribute of a boundary line without counterpart: " @", or
-  // " 0" in test mode.
-  explicit AreaReconciler(std::string_view suffix) : m_suffix(suffix) {}
+  // " 0" in test mode. `observer`, when given, is told what becomes of every table and
+  // boundary line; it must outlive the reconciler.
+  explicit AreaReconciler(std::string_view suffix, ReconciliationObserver* observer = nullptr)
+      : m_suffix(suffix), m_observer(observer) {}
 
   // Takes over the table whose table line `tableLine` was just written to `output`;
   // `mutation` stands on the line after it, `original` wherever the previous table left
@@ -64,11 +67,13 @@ class AreaReconciler {
     MutationLine line;
   };
 
-  void loadReferenceLines(const std::string& tableLine, platform::LineReader& original);
+  bool loadReferenceLines(const std::string& tableLine, platform::LineReader& original);
   void reconcileLine(const WindowLine& current, SplitPolicy policy, platform::LineWriter& output);
   void writeRing(platform::LineWriter& output, const ReferenceLine& ring);
+  void report(const BoundaryLine& line, const Match& match, const NewObjects& newObjects);
 
   std::string m_suffix;
+  ReconciliationObserver* m_observer;
   BoundaryLineStore m_store;
   BoundaryLineMatcher m_matcher;
   BoundaryLineSplitter m_splitter;

@@ -12,6 +12,7 @@ const BoundaryLine* BoundaryLineReader::next() {
   }
 
   // Every line is copied as it is read; the views are made once all of them are in place.
+  const std::int64_t objectLineNumber = m_lines.linesRead();
   m_bytes.assign(line);
   m_ends.clear();
   m_ends.push_back(m_bytes.size());
@@ -37,6 +38,7 @@ const BoundaryLine* BoundaryLineReader::next() {
   m_line.vertexLines = m_vertexLines;
   m_line.vertices = m_vertices;
   m_line.endLine = ended ? kEndOfLineKeyword : std::string_view{};
+  m_line.objectLineNumber = objectLineNumber;
   return &m_line;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ struct BoundaryLine {
   std::span<const std::string_view> vertexLines;  // the vertex lines, as read
   std::span<const Vertex> vertices;               // the same lines, split (splitVertexLine)
   std::string_view endLine;                       // "ELIN", or empty when the file ended before it
+  std::int64_t objectLineNumber = 0;              // 1-based, in the file read
 };
 
 // Reads the boundary lines of a table, one whole line at a time, from a line reader that

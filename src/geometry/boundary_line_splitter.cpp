@@ -7,9 +7,11 @@
 
 namespace orvanto::geometry {
 
-void BoundaryLineSplitter::writeVertexLines(platform::LineWriter& output, const MutationLine& line,
-                                            const BoundaryLineStore& store,
-                                            std::string_view objectLine, SplitPolicy policy) {
+NewObjects BoundaryLineSplitter::writeVertexLines(platform::LineWriter& output,
+                                                  const MutationLine& line,
+                                                  const BoundaryLineStore& store,
+                                                  std::string_view objectLine, SplitPolicy policy) {
+  const std::int64_t first = m_nextObjectNumber;
   const std::span<const std::string_view> vertexLines = line.line().vertexLines;
   const std::size_t count = vertexLines.size();
   const bool splits = policy == SplitPolicy::AtEndPoints && store.endPointCount() > 0;
@@ -20,6 +22,7 @@ void BoundaryLineSplitter::writeVertexLines(platform::LineWriter& output, const 
       output.writeLine(vertexLines[k]);
     }
   }
+  return {first, static_cast<std::size_t>(m_nextObjectNumber - first)};
 }
 
 void BoundaryLineSplitter::cutAt(platform::LineWriter& output, std::string_view vertexLine,

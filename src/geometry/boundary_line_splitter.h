@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,12 @@ namespace orvanto::geometry {
 
 // Whether the boundary lines of a table are cut at the end points of its reference lines.
 enum class SplitPolicy { AtEndPoints, Never };
+
+// The objects that the cuts of one boundary line started: numbers first, first + 1, ...
+struct NewObjects {
+  std::int64_t first = 0;
+  std::size_t count = 0;
+};
 
 // Writes the vertex lines of the mutation's boundary lines and cuts a line where one of
 // its inner vertices is an end point of a reference line: the line ends at that vertex
@@ -24,10 +31,11 @@ class BoundaryLineSplitter {
   // last, that is an end point of `store`: after that vertex line come "ELIN", the new
   // object's line and the vertex line once more with "STPT" in place of its keyword. The
   // new object's line is "OBJE ", the new number and, directly after it, `objectLine` (the
-  // current object line as written) without its first five characters.
-  void writeVertexLines(platform::LineWriter& output, const MutationLine& line,
-                        const BoundaryLineStore& store, std::string_view objectLine,
-                        SplitPolicy policy);
+  // current object line as written) without its first five characters. Returns the new
+  // objects.
+  NewObjects writeVertexLines(platform::LineWriter& output, const MutationLine& line,
+                              const BoundaryLineStore& store, std::string_view objectLine,
+                              SplitPolicy policy);
 
  private:
   void cutAt(platform::LineWriter& output, std::string_view vertexLine,

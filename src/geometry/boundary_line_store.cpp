@@ -59,9 +59,10 @@ void BoundaryLineStore::clear() {
   m_nextAtEndPoint.clear();
   m_ringGroups.clear();
   m_ringGroupIndex.clear();
+  m_objectLineNumbers.clear();
 }
 
-void BoundaryLineStore::load(BoundaryLineReader& lines) {
+void BoundaryLineStore::load(BoundaryLineReader& lines, LineNumbers numbers) {
   clear();
   // Each line's ends are recorded once the next line has been read: by then the index
   // slots that they need, fetched ahead, are in the cache. The order of the records is
@@ -69,6 +70,7 @@ void BoundaryLineStore::load(BoundaryLineReader& lines) {
   std::optional<AddedLine> pending;
   while (const BoundaryLine* line = lines.next()) {
     const AddedLine added = addLine(*line);
+    if (numbers == LineNumbers::Kept) m_objectLineNumbers.append(line->objectLineNumber);
     const ReferenceLine& reference = m_lines[added.index];
     if (reference.vertexCount > 0) {
       m_endPointIndex.prefetchSlot(added.firstHash);

@@ -63,15 +63,22 @@ class BoundaryLineStore {
   // Empties the store and loads, as the reference lines, the boundary lines that `lines`
   // hands over up to the end of the table. Their texts are copied; the last attribute of
   // each is taken after white space at the end of its object line is removed. A line
-  // without vertices is kept; it is not closed and has no end points. Throws InputError
-  // when the table has more boundary lines than the store can index or a line has more
-  // vertices than can be counted.
-  void load(BoundaryLineReader& lines);
+  // without vertices is kept; it is not closed and has no end points. With
+  // LineNumbers::Kept the number of each line's object line is kept as well. Throws
+  // InputError when the table has more boundary lines than the store can index or a line
+  // has more vertices than can be counted.
+  enum class LineNumbers { Dropped, Kept };
+  void load(BoundaryLineReader& lines, LineNumbers numbers = LineNumbers::Dropped);
 
   // Empties the store. The storage is kept for the next table.
   void clear();
 
   std::size_t referenceLineCount() const noexcept { return m_lines.size(); }
+  // The 1-based number of reference line `i`'s object line in its file; 0 unless the
+  // numbers were kept.
+  std::int64_t objectLineNumber(std::size_t i) const noexcept {
+    return i < m_objectLineNumbers.size() ? m_objectLineNumbers[i] : 0;
+  }
   const ReferenceLine& referenceLine(std::size_t i) const noexcept { return m_lines[i]; }
   std::string_view lastAttribute(const ReferenceLine& line) const noexcept {
     return m_texts.attribute(line.at);
@@ -156,6 +163,7 @@ class BoundaryLineStore {
   ChunkedArray<std::uint32_t> m_nextAtEndPoint;  // per node: the next node + 1 at its end point
   std::vector<std::uint32_t> m_ringGroups;       // the first closed line of a count and attribute
   HashIndex m_ringGroupIndex;
+  ChunkedArray<std::int64_t> m_objectLineNumbers;  // per reference line, when kept
 };
 
 }  // namespace orvanto::geometry

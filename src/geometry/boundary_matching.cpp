@@ -60,10 +60,12 @@ Match BoundaryLineMatcher::tryReference(const BoundaryLineStore& store, const Mu
   if (!found && reference.closed && line.closed() &&
       store.lastAttribute(reference) == line.lastAttribute()) {
     found = true;
+    match.byRingTest = true;
     match.takesRing = !coincide(r[0], c[0]) && !coincide(r[last], c[0]) &&
                       !coincide(r[last], c[last]) && !coincide(r[0], c[last]);
     match.ring = index;
   }
+  match.reference = index;
   return match;
 }
 

@@ -14,6 +14,8 @@ struct Match {
   bool found = false;      // a reference line is its counterpart
   bool takesRing = false;  // it is written with the vertices of the reference line `ring`
   std::size_t ring = 0;
+  bool byRingTest = false;    // found by test 5, the ring test, not by a vertex walk
+  std::size_t reference = 0;  // the counterpart, when found
 };
 
 // Looks for the counterpart of a boundary line of the mutation among the reference lines.

@@ -37,4 +37,9 @@ bool pathExists(const std::string& path);
 // True when both paths exist and name the same file (also through links or other spellings).
 bool sameExistingFile(const std::string& a, const std::string& b);
 
+// The path of a file `name` in the system's folder for temporary files (TMPDIR, or TMP on
+// Windows, as the system decides). Throws FileError on creating `name` when the system
+// names no such folder.
+std::string pathInTemporaryFolder(const std::string& name);
+
 }  // namespace orvanto::platform

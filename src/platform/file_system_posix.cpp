@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
@@ -75,6 +77,14 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   if (::stat(a.c_str(), &infoA) != 0 || ::stat(b.c_str(), &infoB) != 0) return false;
   return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
+std::string pathInTemporaryFolder(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) throw FileError(FileOperation::Create, name, error.value());
+  // Paths are bytes here: the folder's name passes unchanged.
+  return (folder / name).string();
 }
 
 }  // namespace orvanto::platform

@@ -109,4 +109,16 @@ bool sameExistingFile(const std::string& a, const std::string& b) {
   return identify(a, first) && identify(b, second) && first == second;
 }
 
+std::string pathInTemporaryFolder(const std::string& name) {
+  // The folder (TMP, TEMP or the user's profile) with a backslash at its end; the system
+  // never gives more than MAX_PATH characters and the backslash.
+  wchar_t folder[MAX_PATH + 2];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 2, folder);
+  if (length == 0 || length >= MAX_PATH + 2) {
+    const DWORD error = length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+    throw FileError(FileOperation::Create, name, windowsErrorReason(error));
+  }
+  return toUtf8(std::wstring_view(folder, length)) + name;
+}
+
 }  // namespace orvanto::platform

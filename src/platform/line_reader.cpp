@@ -64,6 +64,7 @@ bool LineReader::readLine(std::string_view& line) {
       m_next += length + 1;
       if (length > 0 && start[length - 1] == '\r') --length;
       line = std::string_view(start, length);
+      ++m_linesRead;
       return true;
     }
     if (!refill()) {
@@ -71,7 +72,9 @@ bool LineReader::readLine(std::string_view& line) {
       const std::size_t rest = m_size - m_next;
       line = std::string_view(m_buffer.get() + m_next, rest);
       m_next = m_size;
-      return rest > 0;
+      if (rest == 0) return false;
+      ++m_linesRead;
+      return true;
     }
   }
 }

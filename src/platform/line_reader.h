@@ -14,7 +14,8 @@ namespace orvanto::platform {
 // A line ends at LF; the LF and one CR directly before it are removed. A last line without
 // LF is still a line. Every other byte passes unchanged: nothing is decoded or converted.
 // Positions are 64-bit byte offsets; a seek inside the buffered range costs no system call,
-// so re-reading the lines just read is cheap.
+// so re-reading the lines just read is cheap. The reader also counts the lines it has read,
+// so that a line can be named by its number.
 //
 // Lines are handed out as views into the buffer, without copying. When a line runs past
 // the end of the buffer, the unread rest is moved to the front and the buffer is filled up
@@ -47,8 +48,17 @@ class LineReader {
 
   // The byte offset of the next line to be read.
   std::int64_t tell() const noexcept { return m_bufferStart + static_cast<std::int64_t>(m_next); }
-  // Sets the position back (or forward) to an offset that tell() reported.
+  // Sets the position back (or forward) to an offset that tell() reported. The count of
+  // lines read stays as it is: give the count that belongs to the position as well, as
+  // linesRead() reported it together with tell(), to keep it right.
   void seek(std::int64_t position);
+  void seek(std::int64_t position, std::int64_t linesRead) {
+    seek(position);
+    m_linesRead = linesRead;
+  }
+
+  // How many lines have been read: the 1-based number of the line read last.
+  std::int64_t linesRead() const noexcept { return m_linesRead; }
 
   void close() { m_file.close(); }
   void closeQuietly() noexcept { m_file.closeQuietly(); }
@@ -67,7 +77,8 @@ class LineReader {
   std::int64_t m_bufferStart = 0;  // file offset of m_buffer[0]
   std::size_t m_next = 0;          // next unread byte in m_buffer
   std::size_t m_size = 0;          // bytes held in m_buffer
-  std::string_view m_memory;       // the bytes of a reader made by fromBytes
+  std::int64_t m_linesRead = 0;
+  std::string_view m_memory;  // the bytes of a reader made by fromBytes
   bool m_inMemory = false;
 };
 

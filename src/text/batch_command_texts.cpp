@@ -4,43 +4,58 @@ namespace orvanto::text {
 
 std::string_view batchCommandHelp(Language language) {
   if (language == Language::French) {
-    return "Usage : orvanto-convert [-t] ORIGINAL [MUTATION]\n"
+    return "Usage : orvanto-convert [-t] [--report FICHIER] [--quiet] ORIGINAL [MUTATION]\n"
            "\n"
            "Convertit le fichier de mutation MUTATION (INTERLIS 1, .itf) \u00e0 l'aide du fichier\n"
            "original ORIGINAL. Le fichier de mutation est r\u00e9\u00e9crit sur place ; l'ancien\n"
            "contenu est gard\u00e9 comme copie de s\u00e9curit\u00e9 (.bak \u00e0 la place des "
            "quatre derniers\n"
            "caract\u00e8res). En cas d'erreur, le fichier de mutation reste tel qu'il \u00e9tait.\n"
+           "Apr\u00e8s le message de succ\u00e8s, un r\u00e9sum\u00e9 indique ce que la conversion "
+           "a fait\n"
+           "de chaque table, suivi des avertissements qui demandent l'attention.\n"
            "\n"
-           "Un ORIGINAL en \".rc\" exporte les tables de cha\u00eenes du script vers "
-           "ORIGINAL.csv ;\n"
+           "Un ORIGINAL en \".rc\" exporte les tables de cha\u00eenes du script vers ORIGINAL.csv "
+           ";\n"
            "un ORIGINAL en \".rc.csv\" \u00e9crit la table dans une nouvelle copie du script\n"
            "(nom du script suivi de \"x\"). MUTATION n'est alors pas utilis\u00e9.\n"
            "\n"
-           "  -t          mode test : les lignes sans correspondance re\u00e7oivent \"0\" au lieu "
-           "de \"@\"\n"
-           "  -h, --help  affiche cette aide\n"
-           "  --          termine les options (pour des chemins commen\u00e7ant par \"-\")\n"
+           "  -t                mode test : les lignes sans correspondance re\u00e7oivent \"0\"\n"
+           "                    au lieu de \"@\"\n"
+           "  --report FICHIER  \u00e9crit le rapport de la conversion (JSON) dans FICHIER :\n"
+           "                    ce qui est advenu de chaque ligne de limite ; aussi en cas\n"
+           "                    d'erreur\n"
+           "  -q, --quiet       sans le r\u00e9sum\u00e9 apr\u00e8s le message de succ\u00e8s\n"
+           "  -h, --help        affiche cette aide\n"
+           "  --                termine les options (pour des chemins commen\u00e7ant par \"-\")\n"
            "\n"
-           "Code de sortie : 0 succ\u00e8s, 1 \u00e9chec, 2 erreur d'utilisation.\n";
+           "Code de sortie : 0 succ\u00e8s, 1 \u00e9chec (aussi quand le rapport n'a pas pu\n"
+           "\u00eatre \u00e9crit), 2 erreur d'utilisation.\n";
   }
-  return "Aufruf: orvanto-convert [-t] ORIGINAL [MUTATION]\n"
+  return "Aufruf: orvanto-convert [-t] [--report DATEI] [--quiet] ORIGINAL [MUTATION]\n"
          "\n"
          "Konvertiert die Mutationsdatei MUTATION (INTERLIS 1, .itf) anhand der\n"
-         "Originaldatei ORIGINAL. Die Mutationsdatei wird an Ort und Stelle neu geschrieben;\n"
-         "der alte Inhalt bleibt als Sicherung erhalten (.bak statt der letzten vier Zeichen).\n"
-         "Bei einem Fehler bleibt die Mutationsdatei, wie sie war.\n"
+         "Originaldatei ORIGINAL. Die Mutationsdatei wird an Ort und Stelle neu\n"
+         "geschrieben; der alte Inhalt bleibt als Sicherung erhalten (.bak statt der\n"
+         "letzten vier Zeichen). Bei einem Fehler bleibt die Mutationsdatei, wie sie war.\n"
+         "Nach der Erfolgsmeldung sagt eine Zusammenfassung, was die Konvertierung mit\n"
+         "jeder Tabelle gemacht hat, gefolgt von den Warnungen, die Aufmerksamkeit\n"
+         "brauchen.\n"
          "\n"
          "Endet ORIGINAL auf \".rc\", werden die String-Tabellen des Skripts nach\n"
          "ORIGINAL.csv exportiert; endet es auf \".rc.csv\", wird die Tabelle in eine neue\n"
          "Kopie des Skripts geschrieben (Skriptname mit angeh\u00e4ngtem \"x\"). MUTATION wird\n"
          "dann nicht gebraucht.\n"
          "\n"
-         "  -t          Testmodus: Linien ohne Gegenst\u00fcck erhalten \"0\" statt \"@\"\n"
-         "  -h, --help  zeigt diese Hilfe\n"
-         "  --          beendet die Optionen (f\u00fcr Pfade, die mit \"-\" beginnen)\n"
+         "  -t              Testmodus: Linien ohne Gegenst\u00fcck erhalten \"0\" statt \"@\"\n"
+         "  --report DATEI  schreibt den Bericht der Konvertierung (JSON) nach DATEI:\n"
+         "                  was mit jeder Grenzlinie geschah; auch bei einem Fehler\n"
+         "  -q, --quiet     ohne die Zusammenfassung nach der Erfolgsmeldung\n"
+         "  -h, --help      zeigt diese Hilfe\n"
+         "  --              beendet die Optionen (f\u00fcr Pfade, die mit \"-\" beginnen)\n"
          "\n"
-         "Exit-Status: 0 Erfolg, 1 Fehler, 2 falscher Aufruf.\n";
+         "Exit-Status: 0 Erfolg, 1 Fehler (auch wenn der Bericht nicht geschrieben\n"
+         "werden konnte), 2 falscher Aufruf.\n";
 }
 
 std::string usageError(UsageProblem problem, std::string_view argument, Language language) {
@@ -58,8 +73,23 @@ std::string usageError(UsageProblem problem, std::string_view argument, Language
       text += french ? "une conversion demande ORIGINAL et MUTATION"
                      : "eine Konvertierung braucht ORIGINAL und MUTATION";
       break;
+    case UsageProblem::MissingReportPath:
+      text += french ? "--report demande un nom de fichier" : "--report braucht einen Dateinamen";
+      break;
+    case UsageProblem::ReportWithoutConversion:
+      text += french ? "--report ne vaut que pour une conversion"
+                     : "--report gilt nur f\u00fcr eine Konvertierung";
+      break;
   }
   text += french ? "\nPour l'aide : orvanto-convert --help\n" : "\nHilfe: orvanto-convert --help\n";
+  return text;
+}
+
+std::string reportNotWritten(std::string_view cause, Language language) {
+  std::string text = language == Language::French
+                         ? "Attention : le rapport n'a pas \u00e9t\u00e9 \u00e9crit : "
+                         : "Warnung: Der Bericht wurde nicht geschrieben: ";
+  text += cause;
   return text;
 }
 

@@ -12,14 +12,20 @@ namespace orvanto::text {
 std::string_view batchCommandHelp(Language language = uiLanguage());
 
 enum class UsageProblem {
-  UnknownOption,       // an argument beginning with "-" that is no option
-  WrongNumberOfPaths,  // none, or more than two
-  MissingMutation,     // one path, which starts no string table tool
+  UnknownOption,            // an argument beginning with "-" that is no option
+  WrongNumberOfPaths,       // none, or more than two
+  MissingMutation,          // one path, which starts no string table tool
+  MissingReportPath,        // "--report" without a path after it
+  ReportWithoutConversion,  // "--report" with a string table tool, which has no report
 };
 
 // The report of a wrong call: the program's name, what is wrong (with the unknown option),
 // and where to find help; ends in a line end.
 std::string usageError(UsageProblem problem, std::string_view argument,
                        Language language = uiLanguage());
+
+// The warning that the report file asked for was not written, with the cause (which file,
+// what happened); one line, without a line end.
+std::string reportNotWritten(std::string_view cause, Language language = uiLanguage());
 
 }  // namespace orvanto::text

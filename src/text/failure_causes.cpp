@@ -226,6 +226,13 @@ std::string describeOutOfMemory(std::string_view path, Language language) {
              Words{"nicht genug Arbeitsspeicher", "m\u00e9moire insuffisante"}.in(language));
 }
 
+std::string describeReportRefusal(std::string_view reportPath, Language language) {
+  return fill(pathPattern(language), {reportPath}) +
+         std::string(Words{"der Bericht w\u00fcrde eine Datei der Konvertierung ersetzen",
+                           "le rapport remplacerait un fichier de la conversion"}
+                         .in(language));
+}
+
 std::string describeOtherFailure(std::string_view path, std::string_view detail) {
   std::string cause(path);
   cause += ": ";

@@ -36,6 +36,10 @@ std::string describeInputFailure(InputProblem problem, std::string_view mutation
 // The file that was being worked on when the memory ran out.
 std::string describeOutOfMemory(std::string_view path, Language language = uiLanguage());
 
+// Why a report file was not written at all: its path names a file of the conversion (the
+// original, the mutation file or its backup), which it must not replace.
+std::string describeReportRefusal(std::string_view reportPath, Language language = uiLanguage());
+
 // Any other failure: the file and the detail as it came.
 std::string describeOtherFailure(std::string_view path, std::string_view detail);
 

@@ -34,6 +34,10 @@ constexpr Text kSuccessTestMode{"Konvertierung im Testmodus erfolgreich abgeschl
 constexpr Text kFailure{"Es ist ein Fehler aufgetreten. Konvertierung angebrochen",
                         "Un erreur est rouver. Pas de conversion"};
 constexpr Text kFailureCaption{"Fehler", "Erreur"};
+// The texts of the conversion report.
+constexpr Text kSaveReport{"Bericht speichern...", "Enregistrer le rapport..."};
+constexpr Text kReportSaveFailure{"Der Bericht konnte nicht gespeichert werden.",
+                                  "Le rapport n'a pas pu \u00eatre enregistr\u00e9."};
 
 enum : int { kUnset = 0, kGerman = 1, kFrench = 2 };
 std::atomic<int> g_language{kUnset};
@@ -71,6 +75,8 @@ std::string_view caption(Caption caption, Language language) {
       return kStartConversion.in(language);
     case Caption::Close:
       return kClose.in(language);
+    case Caption::SaveReport:
+      return kSaveReport.in(language);
   }
   return {};
 }
@@ -89,5 +95,7 @@ std::string_view successStatus(bool testMode, Language language) {
 std::string_view failureMessage(Language language) { return kFailure.in(language); }
 
 std::string_view failureCaption(Language language) { return kFailureCaption.in(language); }
+
+std::string_view reportSaveFailure(Language language) { return kReportSaveFailure.in(language); }
 
 }  // namespace orvanto::text

@@ -23,6 +23,7 @@ enum class Caption {
   StatusLabel,      // the label beside the status line
   StartConversion,  // the start button
   Close,            // the close button
+  SaveReport,       // the button that saves the report of the last conversion
 };
 
 std::string_view caption(Caption caption, Language language = uiLanguage());
@@ -37,5 +38,8 @@ std::string_view successStatus(bool testMode, Language language = uiLanguage());
 // The message and the caption of the report of a failed conversion.
 std::string_view failureMessage(Language language = uiLanguage());
 std::string_view failureCaption(Language language = uiLanguage());
+
+// The message when the report of a conversion could not be saved.
+std::string_view reportSaveFailure(Language language = uiLanguage());
 
 }  // namespace orvanto::text

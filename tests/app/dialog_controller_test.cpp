@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "support/test_files.h"
+#include "text/run_summary.h"
 #include "text/text_catalogue.h"
 
 namespace orvanto::app {
@@ -46,6 +48,14 @@ const std::string kConverted =
     crlf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"});
 const std::string kOriginal = crlf({"SCNT", "MODL MD01MOMN95FR24F", "ENDE"});
 
+// What the run on these files did: nothing but finding the French model.
+text::RunSummary frenchModelSummary() {
+  text::RunSummary summary;
+  summary.modelLineFound = true;
+  summary.frenchModel = true;
+  return summary;
+}
+
 // A view that records what the controller shows it, in order. It can be told to throw
 // while it shows the n-th status text, as a broken view would.
 class RecordingView : public DialogView {
@@ -64,11 +74,16 @@ class RecordingView : public DialogView {
     events.push_back("failure");
     failures.push_back(failure);
   }
+  void showSummary(const RunSummary& summary) override {
+    events.push_back(summary.lines.empty() ? "no summary" : "summary");
+    summaries.push_back(summary);
+  }
 
   std::vector<std::string> events;
   std::pair<std::string, std::string> paths;
   std::vector<StatusLine> statuses;
   std::vector<Failure> failures;
+  std::vector<RunSummary> summaries;
   std::size_t throwAtStatus = 0;  // 0: never
 };
 
@@ -93,7 +108,8 @@ const LanguageTexts kGerman{
     Language::German,
     {"Mutation", "Dateien ausw\u00e4hlen", "Originaldatei", "Mutationsdatei", "Bearbeitung",
      "Dateiauswahl...", "Starte Konversion", "Beenden", "Fehler",
-     "Es ist ein Fehler aufgetreten. Konvertierung angebrochen", "de"},
+     "Es ist ein Fehler aufgetreten. Konvertierung angebrochen", "de", "Bericht speichern...",
+     "Der Bericht konnte nicht gespeichert werden."},
     "  wird konvertiert",
     "Konvertierung erfolgreich abgeschlossen",
     "Konvertierung im Testmodus erfolgreich abgeschlossen. "};
@@ -102,7 +118,8 @@ const LanguageTexts kFrench{
     Language::French,
     {"Mutation", "S\u00e9lection des fichier", "Fichier original", "Fichier de la mutation",
      "Etat actuel", "S\u00e9lection des fichiers...", "Lancer la conversion", "Fermer", "Erreur",
-     "Un erreur est rouver. Pas de conversion", "fr"},
+     "Un erreur est rouver. Pas de conversion", "fr", "Enregistrer le rapport...",
+     "Le rapport n'a pas pu \u00eatre enregistr\u00e9."},
     "  en train de convertir",
     "Conversion terminer avec succes",
     "Conversion en mode test terminer avec succes"};
@@ -132,6 +149,8 @@ TEST_P(Captions, AreTheUsersLanguage) {
   EXPECT_EQ(texts.failureCaption, expected.texts.failureCaption);
   EXPECT_EQ(texts.failureMessage, expected.texts.failureMessage);
   EXPECT_EQ(texts.language, expected.texts.language);
+  EXPECT_EQ(texts.saveReportButton, expected.texts.saveReportButton);
+  EXPECT_EQ(texts.reportSaveFailure, expected.texts.reportSaveFailure);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Captions, ::testing::Values(kGerman, kFrench),
@@ -281,18 +300,26 @@ TEST_P(StartSucceeds, ShowsTheStatusTextsAsTheyCome) {
   controller.start();
 
   const std::string success = c.testMode ? c.language.successTestMode : c.language.success;
-  EXPECT_EQ(view.events, (std::vector<std::string>{"paths", "busy", "status", "status", "idle"}));
+  // A French-model file: the summary warns that it may have been converted already.
+  EXPECT_EQ(view.events,
+            (std::vector<std::string>{"paths", "busy", "status", "status", "idle", "summary"}));
   EXPECT_EQ(view.statuses,
             (std::vector<StatusLine>{{mutation, c.language.converting}, {"", success}}));
   EXPECT_TRUE(view.failures.empty());
+  EXPECT_EQ(view.summaries.back().lines,
+            text::summaryLines(frenchModelSummary(), c.language.language));
   EXPECT_EQ(readFile(mutation), kConverted);
   EXPECT_EQ(readFile(dir.file("m17.bak")), kMutation);
   EXPECT_EQ(readFile(original), kOriginal);
 
-  // The next run takes the same paths and mode and converts the result of the first one.
+  // The next run takes the same paths and mode and converts the result of the first one;
+  // the first run's summary goes when it starts.
   view.statuses.clear();
+  view.events.clear();
   controller.start();
 
+  EXPECT_EQ(view.events, (std::vector<std::string>{"no summary", "busy", "status", "status", "idle",
+                                                   "summary"}));
   EXPECT_EQ(controller.originalFile(), original);
   EXPECT_EQ(controller.mutationFile(), mutation);
   EXPECT_EQ(view.statuses,
@@ -474,6 +501,201 @@ TEST_F(ControllerTest, ToolsRunQuietlyWhenTheySucceed) {
             (std::vector<std::string>{"paths", "busy", "idle", "paths", "busy", "idle"}));
   EXPECT_EQ(readFile(mutation), kMutation);
   EXPECT_EQ(readFile(script), readFile(fixture("tools/strings.rc")));
+}
+
+// ---------------------------------------------------------------------------------------
+// The summary and the report
+
+// tests/fixtures/ -> the example pair in examples/.
+const std::string kExamplesDir = fixture("../../examples");
+
+// Points the system's folder for temporary files at a scratch folder for one test, so that
+// the controller's temporary reports can be seen.
+class TemporaryFolder {
+ public:
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+      names.push_back(testing::bytesOf(entry.path().filename()));
+    }
+    return names;
+  }
+
+ private:
+  ScratchDir m_dir;
+  testing::TemporaryFolderOverride m_override{testing::bytesOf(m_dir.path())};
+};
+
+class ReportTest : public ControllerTest {
+ protected:
+  // The example pair in a scratch folder, in the controller's rows.
+  std::pair<std::string, std::string> examplePair() {
+    return {m_dir.write("original.itf", readFile(kExamplesDir + "/original.itf")),
+            m_dir.write("mutation.itf", readFile(kExamplesDir + "/mutation.itf"))};
+  }
+
+  ScratchDir m_dir;  // made before the temporary folder is pointed elsewhere
+  TemporaryFolder m_temporary;
+};
+
+// After a conversion the summary of the example appears below the status line, with the
+// save button; the report is saved where the user chooses, under the proposed name.
+TEST_F(ReportTest, AConversionShowsItsSummaryAndItsReportCanBeSaved) {
+  const auto [original, mutation] = examplePair();
+  DialogController controller({original, mutation});
+  RecordingView view;
+  controller.setView(&view);
+  EXPECT_FALSE(controller.canSaveReport());
+
+  controller.start();
+
+  EXPECT_EQ(view.events,
+            (std::vector<std::string>{"paths", "busy", "status", "status", "idle", "summary"}));
+  ASSERT_EQ(view.summaries.size(), 1u);
+  const std::vector<std::string> lines = {
+      "SurfaceCS_Geometrie: 5 Grenzlinien \u2013 2 identisch, 1 Ring ersetzt, 2 markiert, 1 "
+      "Teilst\u00fcck abgetrennt",
+      "Point_particulier: Inhalt entfernt (2 Zeilen)",
+      "PosPoint_particulier: Inhalt entfernt (1 Zeile)", "Neue Objektnummer: 999999",
+      "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
+      "pr\u00fcfen."};
+  EXPECT_EQ(view.summaries[0], (RunSummary{lines, true}));
+  EXPECT_TRUE(controller.canSaveReport());
+  EXPECT_EQ(controller.suggestedReportPath(), mutation + ".report.json");
+  EXPECT_EQ(m_temporary.files().size(), 1u);  // the report, written during the run
+
+  const std::string chosen = m_dir.file("m17 report.json");
+  ASSERT_TRUE(controller.saveReport(chosen));
+  const nlohmann::json report = nlohmann::json::parse(readFile(chosen));
+  EXPECT_EQ(report["result"], "converted");
+  EXPECT_EQ(report["mutation"], mutation);
+  EXPECT_EQ(report["areaTables"][0]["identical"], 2);
+  EXPECT_EQ(report["newObjectNumbers"]["first"], 999999);
+  EXPECT_EQ(report["boundaryLines"].size(), 5u);
+  // Saving again replaces the file; a cancelled save dialog does nothing.
+  ASSERT_TRUE(controller.saveReport(chosen));
+  EXPECT_FALSE(controller.saveReport(""));
+  EXPECT_TRUE(view.failures.empty());
+  EXPECT_EQ(readFile(mutation), readFile(kExamplesDir + "/expected.itf"));
+}
+
+// The report belongs to the last run: a new start removes it before it makes the next one,
+// and the controller's end removes the last.
+TEST_F(ReportTest, TheTemporaryReportLivesUntilTheNextRunOrTheEnd) {
+  const auto [original, mutation] = examplePair();
+  std::vector<std::string> first;
+  {
+    DialogController controller({original, mutation});
+    RecordingView view;
+    controller.setView(&view);
+    controller.start();
+    first = m_temporary.files();
+    ASSERT_EQ(first.size(), 1u);
+
+    // Converts the converted file: the ring now holds the original's vertices, the lines
+    // marked "@" (with the piece split off) stay marked.
+    controller.start();
+    const std::vector<std::string> second = m_temporary.files();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second, first);
+    const std::string saved = m_dir.file("second.json");
+    ASSERT_TRUE(controller.saveReport(saved));
+    const nlohmann::json report = nlohmann::json::parse(readFile(saved));
+    EXPECT_EQ(report["areaTables"][0]["lines"], 6);
+    EXPECT_EQ(report["areaTables"][0]["identical"], 3);
+    EXPECT_EQ(report["areaTables"][0]["marked"], 3);
+    EXPECT_EQ(view.events.back(), "summary");
+  }
+  EXPECT_EQ(m_temporary.files(), std::vector<std::string>{});
+}
+
+// Nothing to show: no summary, no save button. A failed run, a string table tool, and a
+// run with nothing to say (a VD-model file without area tables).
+TEST_F(ReportTest, NoSummaryWhenThereIsNothingToSay) {
+  const auto [original, mutation] = examplePair();
+  const std::string script = m_dir.write("strings.rc", readFile(fixture("tools/strings.rc")));
+  const std::string vdFile = m_dir.write(
+      "vd.itf",
+      crlf({"SCNT", "MODL MD01MOVD_MN95", "TOPI Points_fixesCategorie1", "ETOP", "EMOD", "ENDE"}));
+  DialogController controller({original, mutation});
+  RecordingView view;
+  controller.setView(&view);
+  controller.start();
+  ASSERT_TRUE(controller.canSaveReport());
+
+  // A failed run: the summary of the run before goes, and none comes.
+  controller.takePickedFile(FileRow::Original, m_dir.file("gone.itf"));
+  view.events.clear();
+  controller.start();
+  EXPECT_EQ(view.events, (std::vector<std::string>{"no summary", "busy", "idle", "failure"}));
+  EXPECT_FALSE(controller.canSaveReport());
+
+  controller.takePickedFile(FileRow::Original, script);
+  view.events.clear();
+  controller.start();
+  EXPECT_EQ(view.events, (std::vector<std::string>{"busy", "idle"}));
+  EXPECT_FALSE(controller.canSaveReport());
+  EXPECT_FALSE(controller.saveReport(m_dir.file("never.json")));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("never.json")));
+
+  controller.takePickedFile(FileRow::Original, original);
+  controller.takePickedFile(FileRow::Mutation, vdFile);
+  view.events.clear();
+  controller.start();
+  EXPECT_EQ(view.events, (std::vector<std::string>{"busy", "status", "status", "idle"}));
+  EXPECT_FALSE(controller.canSaveReport());
+}
+
+// A report that cannot be saved is a warning that names the file and the reason.
+TEST_F(ReportTest, AFailedSaveIsAWarningWithTheCause) {
+  for (const LanguageTexts& language : {kGerman, kFrench}) {
+    SCOPED_TRACE(language.name);
+    text::setUiLanguage(language.language);
+    ScratchDir dir;
+    const std::string original =
+        dir.write("original.itf", readFile(kExamplesDir + "/original.itf"));
+    const std::string mutation =
+        dir.write("mutation.itf", readFile(kExamplesDir + "/mutation.itf"));
+    DialogController controller({original, mutation});
+    RecordingView view;
+    controller.setView(&view);
+    controller.start();
+    const std::string chosen = dir.file("no-folder/report.json");
+
+    EXPECT_FALSE(controller.saveReport(chosen));
+
+    ASSERT_EQ(view.failures.size(), 1u);
+    const Failure& shown = view.failures.front();
+    EXPECT_EQ(shown.icon, FailureIcon::Warning);
+    EXPECT_EQ(shown.caption, language.texts.failureCaption);
+    EXPECT_EQ(shown.message, (UserText{language.texts.reportSaveFailure, Encoding::Utf8}));
+    EXPECT_EQ(shown.detail.encoding, Encoding::Local);
+    EXPECT_EQ(shown.detail.bytes.rfind(chosen, 0), 0u) << shown.detail.bytes;
+    // The report is still there to be saved elsewhere.
+    EXPECT_TRUE(controller.canSaveReport());
+    EXPECT_TRUE(controller.saveReport(dir.file("report.json")));
+  }
+}
+
+// Without any view the controller still converts, counts and keeps the report.
+TEST_F(ReportTest, WorksWithoutAView) {
+  const auto [original, mutation] = examplePair();
+  DialogController controller({original, mutation, "-t"});
+  controller.start();
+  ASSERT_TRUE(controller.canSaveReport());
+  const std::string saved = m_dir.file("r.json");
+  ASSERT_TRUE(controller.saveReport(saved));
+  const nlohmann::json report = nlohmann::json::parse(readFile(saved));
+  EXPECT_EQ(report["testMode"], true);
+  EXPECT_EQ(report["areaTables"][0]["marked"], 2);
+}
+
+TEST(ReportFilters, OfferJsonFilesFirstThenAllFiles) {
+  const std::vector<FileFilter>& filters = DialogController::reportFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].name, "JSON (*.json)");
+  EXPECT_EQ(filters[0].pattern, "*.json");
+  EXPECT_EQ(filters[1].pattern, "*.*");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -106,7 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownLongOptionLast",
                   {"original.itf", "mutation.itf", "--test"},
                   "unbekannte Option: --test",
-                  "option inconnue : --test"}),
+                  "option inconnue : --test"},
+        UsageCase{"ReportWithoutPath",
+                  {"original.itf", "mutation.itf", "--report"},
+                  "--report braucht einen Dateinamen",
+                  "--report demande un nom de fichier"},
+        UsageCase{"ReportWithAnEmptyPath",
+                  {"--report=", "original.itf", "mutation.itf"},
+                  "--report braucht einen Dateinamen",
+                  "--report demande un nom de fichier"},
+        UsageCase{"ReportOfAStringTableTool",
+                  {"--report", "r.json", "strings.rc"},
+                  "--report gilt nur f\u00fcr eine Konvertierung",
+                  "--report ne vaut que pour une conversion"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(ConvertCommand, HelpExplainsTheUsageInTheUsersLanguage) {
@@ -115,13 +128,15 @@ TEST(ConvertCommand, HelpExplainsTheUsageInTheUsersLanguage) {
     const CommandResult german = runIn(dir, {option}, "de_CH.UTF-8");
     EXPECT_EQ(german.status, 0);
     EXPECT_EQ(german.err, "");
-    EXPECT_TRUE(contains(german.out, "orvanto-convert [-t] ORIGINAL [MUTATION]")) << german.out;
+    EXPECT_TRUE(contains(german.out, "orvanto-convert [-t] [--report DATEI] [--quiet] ORIGINAL"))
+        << german.out;
     EXPECT_TRUE(contains(german.out, "Testmodus")) << german.out;
     EXPECT_TRUE(contains(german.out, "Gegenst\u00fcck")) << german.out;
 
     const CommandResult french = runIn(dir, {option}, "fr_CH.UTF-8");
     EXPECT_EQ(french.status, 0);
-    EXPECT_TRUE(contains(french.out, "orvanto-convert [-t] ORIGINAL [MUTATION]")) << french.out;
+    EXPECT_TRUE(contains(french.out, "orvanto-convert [-t] [--report FICHIER] [--quiet] ORIGINAL"))
+        << french.out;
     EXPECT_TRUE(contains(french.out, "mode test")) << french.out;
     EXPECT_TRUE(contains(french.out, "r\u00e9\u00e9crit")) << french.out;
   }
@@ -173,7 +188,24 @@ TEST(ConvertCommand, TestModeMayStandFirstOrLastAndRelativePathsWork) {
     dir.write("m.itf", readFile(folder + "/mutation.itf"));
     const CommandResult result = runIn(dir, args);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "m.itf  wird konvertiert\n" + kDoneTestMode + "\n");
+    // The status texts, then the summary: the fixture's land cover lines 11 and 12 kept, 13
+    // marked and split, ring 14 replaced, 16 marked; the surface element marked; the real
+    // estate lines 51 and 52 kept; three point tables emptied.
+    EXPECT_EQ(result.out,
+              "m.itf  wird konvertiert\n" + kDoneTestMode +
+                  "\n"
+                  "SurfaceCS_Geometrie: 5 Grenzlinien \u2013 2 identisch, 1 Ring ersetzt, 2 "
+                  "markiert, 1 Teilst\u00fcck abgetrennt\n"
+                  "Element_surfacique_Geometrie: 1 Grenzlinie \u2013 1 markiert\n"
+                  "Bien_fonds_Geometrie: 2 Grenzlinien \u2013 2 identisch\n"
+                  "Point_particulier: Inhalt entfernt (2 Zeilen)\n"
+                  "PosPoint_particulier: Inhalt entfernt (1 Zeile)\n"
+                  "Point_particulier: Inhalt entfernt (1 Zeile)\n"
+                  "Neue Objektnummer: 999999\n"
+                  "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
+                  "pr\u00fcfen.\n"
+                  "Warnung: Die Mutationsdatei ist bereits im franz\u00f6sischen Modell; ein "
+                  "zweiter Lauf konvertiert eine schon konvertierte Datei.\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(readFile(dir.file("m.itf")), readFile(folder + "/expected-test-mode.itf"));
     EXPECT_EQ(readFile(dir.file("m.bak")), readFile(folder + "/mutation.itf"));
@@ -199,8 +231,133 @@ TEST(ConvertCommand, SpeaksFrenchWhenTheLocaleSaysSo) {
     args.insert(args.end(), {"original.itf", "mutation.itf"});
     const CommandResult result = runIn(dir, args, "fr_CH.UTF-8");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "mutation.itf  en train de convertir\n" + c.done + "\n");
+    // A VD-model file: nothing emptied, the surface elements of the single objects copied.
+    EXPECT_EQ(result.out,
+              "mutation.itf  en train de convertir\n" + c.done +
+                  "\n"
+                  "SurfaceCS_Geometrie : 2 lignes de limite \u2013 1 identique, 1 marqu\u00e9e\n"
+                  "Nom_local_Geometrie : aucune ligne de limite\n"
+                  "Bien_fonds_Geometrie : aucune ligne de limite\n"
+                  "Element_surfacique_Geometrie : 2 lignes de limite \u2013 1 identique, 1 "
+                  "marqu\u00e9e\n");
     EXPECT_EQ(result.err, "");
+  }
+}
+
+// ---- The summary and the report -----------------------------------------------------
+
+const std::string kExamplesDir = fixture("../../examples");
+
+// The summary of the example pair, as examples/README.md explains it.
+const std::string kExampleSummaryGerman =
+    "SurfaceCS_Geometrie: 5 Grenzlinien \u2013 2 identisch, 1 Ring ersetzt, 2 markiert, 1 "
+    "Teilst\u00fcck abgetrennt\n"
+    "Point_particulier: Inhalt entfernt (2 Zeilen)\n"
+    "PosPoint_particulier: Inhalt entfernt (1 Zeile)\n"
+    "Neue Objektnummer: 999999\n"
+    "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
+    "pr\u00fcfen.\n";
+const std::string kExampleSummaryFrench =
+    "SurfaceCS_Geometrie : 5 lignes de limite \u2013 2 identiques, 1 anneau "
+    "remplac\u00e9, 2 marqu\u00e9es, 1 tron\u00e7on s\u00e9par\u00e9\n"
+    "Point_particulier : contenu supprim\u00e9 (2 lignes)\n"
+    "PosPoint_particulier : contenu supprim\u00e9 (1 ligne)\n"
+    "Nouveau num\u00e9ro d'objet : 999999\n"
+    "Attention : 1 anneau a repris les sommets de l'original, veuillez le "
+    "v\u00e9rifier.\n";
+
+// A scratch folder with the example pair.
+void writeExamplePair(const ScratchDir& dir) {
+  dir.write("original.itf", readFile(kExamplesDir + "/original.itf"));
+  dir.write("mutation.itf", readFile(kExamplesDir + "/mutation.itf"));
+}
+
+// The example pair as examples/README.md explains it, in both languages, with the report
+// given either way the option takes it.
+TEST(ConvertCommand, SummarisesTheRunAndWritesTheReport) {
+  struct Case {
+    std::string lang;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"de_CH.UTF-8",
+       {"--report", "r.json", "original.itf", "mutation.itf"},
+       "mutation.itf  wird konvertiert\n"
+       "Konvertierung erfolgreich abgeschlossen\n" +
+           kExampleSummaryGerman},
+      {"fr_CH.UTF-8",
+       {"original.itf", "mutation.itf", "--report=r.json"},
+       "mutation.itf  en train de convertir\n"
+       "Conversion terminer avec succes\n" +
+           kExampleSummaryFrench},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const ScratchDir dir;
+    writeExamplePair(dir);
+    const CommandResult result = runIn(dir, c.args, c.lang);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(readFile(dir.file("mutation.itf")), readFile(kExamplesDir + "/expected.itf"));
+    const nlohmann::json report = nlohmann::json::parse(readFile(dir.file("r.json")));
+    EXPECT_EQ(report["result"], "converted");
+    EXPECT_EQ(report["boundaryLines"].size(), 5u);
+    EXPECT_EQ(report["areaTables"][0]["ringReplaced"], 1);
+    EXPECT_EQ(filesIn(dir),
+              (std::vector<std::string>{"mutation.bak", "mutation.itf", "original.itf", "r.json"}));
+  }
+}
+
+TEST(ConvertCommand, QuietLeavesOutTheSummaryOnly) {
+  for (const std::string quiet : {"--quiet", "-q"}) {
+    const ScratchDir dir;
+    writeExamplePair(dir);
+    const CommandResult result =
+        runIn(dir, {quiet, "original.itf", "mutation.itf", "--report", "r.json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "mutation.itf  wird konvertiert\nKonvertierung erfolgreich abgeschlossen\n");
+    EXPECT_EQ(readFile(dir.file("mutation.itf")), readFile(kExamplesDir + "/expected.itf"));
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir.file("r.json")))["result"], "converted");
+  }
+}
+
+// A report that cannot be written is a warning and exit status 1; the conversion is done
+// and its summary shown.
+TEST(ConvertCommand, AReportThatCannotBeWrittenIsAWarning) {
+  const struct {
+    std::string report;
+    std::string german;
+    std::string french;
+  } cases[] = {
+      {"no-folder/r.json", "no-folder/r.json: kann nicht angelegt werden: Datei nicht gefunden",
+       "no-folder/r.json : ne peut pas \u00eatre cr\u00e9\u00e9 : fichier introuvable"},
+      {"original.itf", "original.itf: der Bericht w\u00fcrde eine Datei der Konvertierung ersetzen",
+       "original.itf : le rapport remplacerait un fichier de la conversion"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string lang : {"de_CH.UTF-8", "fr_CH.UTF-8"}) {
+      SCOPED_TRACE(c.report + ", " + lang);
+      const bool french = lang[0] == 'f';
+      const ScratchDir dir;
+      writeExamplePair(dir);
+      const CommandResult result =
+          runIn(dir, {"--report", c.report, "original.itf", "mutation.itf"}, lang);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_TRUE(contains(result.out, french ? "Nouveau num\u00e9ro d'objet : 999999\n"
+                                              : "Neue Objektnummer: 999999\n"))
+          << result.out;
+      EXPECT_EQ(result.err,
+                french
+                    ? "Attention : le rapport n'a pas \u00e9t\u00e9 \u00e9crit : " + c.french + "\n"
+                    : "Warnung: Der Bericht wurde nicht geschrieben: " + c.german + "\n");
+      EXPECT_EQ(readFile(dir.file("mutation.itf")), readFile(kExamplesDir + "/expected.itf"));
+      EXPECT_EQ(readFile(dir.file("original.itf")), readFile(kExamplesDir + "/original.itf"));
+      EXPECT_EQ(filesIn(dir),
+                (std::vector<std::string>{"mutation.bak", "mutation.itf", "original.itf"}));
+    }
   }
 }
 
@@ -222,12 +379,15 @@ TEST(ConvertCommand, ConvertsTheExamplePairInAFolderWithUmlautsAndBlanks) {
     options.lang = lang;
     const CommandResult result = runBatchCommand({original, mutation}, options);
     EXPECT_EQ(result.status, 0) << result.err;
+    // The status line, then the summary of the example pair.
     EXPECT_EQ(result.out, lang[0] == 'f' ? mutation +
                                                "  en train de convertir\n"
-                                               "Conversion terminer avec succes\n"
+                                               "Conversion terminer avec succes\n" +
+                                               kExampleSummaryFrench
                                          : mutation +
                                                "  wird konvertiert\n"
-                                               "Konvertierung erfolgreich abgeschlossen\n");
+                                               "Konvertierung erfolgreich abgeschlossen\n" +
+                                               kExampleSummaryGerman);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(readFile(mutation), readFile(fixture("../../examples/expected.itf")));
     EXPECT_EQ(readFile(folder + "/Mutation \u00e4 1.bak"),
@@ -350,6 +510,24 @@ TEST(ConvertCommand, TheCauseNamesThePathAsGiven) {
       << result.err;
   EXPECT_EQ(readFile(mutation), kMutation);
   EXPECT_EQ(filesIn(dir), std::vector<std::string>{"mutation.itf"});
+}
+
+// A failed run writes its report too, and reports the failure as before.
+TEST(ConvertCommand, AFailedRunWritesItsReport) {
+  const ScratchDir dir;
+  dir.write("o.itf", kOriginal);
+  dir.write("m.itf", kBrokenMutation);
+  const CommandResult result = runIn(dir, {"o.itf", "m.itf", "--report", "r.json"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "m.itf  wird konvertiert\n");
+  const std::string cause = "m.itf: die Grenzlinie \"OBJE 8 c\" hat keine St\u00fctzpunkte";
+  EXPECT_EQ(result.err,
+            "Fehler: Es ist ein Fehler aufgetreten. Konvertierung angebrochen\n" + cause + "\n");
+  EXPECT_EQ(readFile(dir.file("m.itf")), kBrokenMutation);
+  const nlohmann::json report = nlohmann::json::parse(readFile(dir.file("r.json")));
+  EXPECT_EQ(report["result"], "failed");
+  EXPECT_EQ(report["cause"], cause);
+  EXPECT_EQ(report["boundaryLines"].size(), 1u);
 }
 
 }  // namespace

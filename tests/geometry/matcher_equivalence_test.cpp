@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "conversion/area_tables.h"
+#include "conversion/conversion_observer.h"
+#include "conversion/line_conversion.h"
 #include "conversion/model_catalogue.h"
 #include "conversion/table_filters.h"
 #include "geometry/area_reconciler.h"
@@ -64,7 +66,8 @@ struct PlainMatch {
   bool found = false;
   bool take = false;
   std::size_t takeIndex = 0;
-  std::size_t index = 0;  // the reference line that left found true
+  std::size_t index = 0;    // the reference line that left found true
+  bool byRingTest = false;  // found by test 5
 };
 
 bool IsWhite(char c) {
@@ -144,6 +147,7 @@ PlainMatch TestOne(const PlainLine& r, std::size_t index, const PlainLine& c, bo
   }
   if (!found && ringTest && r.closed && c.closed && r.lastAttr == c.lastAttr) {
     found = true;
+    m.byRingTest = true;
     m.take = !Coincide(R[0], C[0]) && !Coincide(R[last], C[0]) && !Coincide(R[last], C[last]) &&
              !Coincide(R[0], C[last]);
     m.takeIndex = index;
@@ -216,9 +220,11 @@ class PlainConverter {
     LineList orig(original);
     std::string out;
     m_nextObjectNo = 999999;
+    m_log.clear();
     std::string line;
     while (backup.Read(line)) {
       const std::string translated(catalogue.translateLine(line));
+      if (translated != line) ++m_renamed;
       if (StartsWith(translated, "TABL")) {
         if (const auto area = orvanto::conversion::findAreaTable(translated, catalogue)) {
           out += translated + "\r\n";
@@ -227,9 +233,10 @@ class PlainConverter {
         }
         if (orvanto::conversion::isEmptiedPointTable(translated, catalogue)) {
           out += translated + "\r\n";
-          while (backup.Read(line) && line != "ETAB") {
-          }
+          int dropped = 0;
+          while (backup.Read(line) && line != "ETAB") ++dropped;
           out += line + "\r\n";
+          m_log += "emptied " + translated + " " + std::to_string(dropped) + "\n";
           continue;
         }
       }
@@ -241,11 +248,14 @@ class PlainConverter {
   // Rewrites one area-geometry table; false when a boundary line has no vertex line.
   bool RewriteTable(const std::string& tableLine, LineList& backup, LineList& original,
                     bool noSplit, std::string& out) {
-    LoadReferences(tableLine, original);
+    const bool found = LoadReferences(tableLine, original);
+    m_log += "table " + tableLine + " " + (found ? "found " : "missing ") +
+             std::to_string(m_refs.size()) + "\n";
     std::string line;
     for (;;) {
       if (!backup.Read(line) || line == "ETAB") {
         out += "ETAB\r\n";
+        m_log += "end\n";
         return true;
       }
       if (!StartsWith(line, "OBJE")) continue;
@@ -269,6 +279,9 @@ class PlainConverter {
         out += objeLine + "\r\n";
       }
 
+      std::string logged = "line " + ReadObjectLine(backup, remembered) + " " + OutcomeName(match) +
+                           " " + std::to_string(match.found ? m_refLines[match.index] : 0);
+
       backup.next = remembered;
       const std::size_t n = current.vertices.size();
       for (std::size_t e = 0; e <= n; ++e) {
@@ -278,6 +291,7 @@ class PlainConverter {
           out += v.keyword + " " + v.c1 + " " + v.c2;
         } else if (e >= 1 && e + 2 <= n && !noSplit && IsEndPoint(Tokens(line))) {
           ++m_coverage.splits;
+          logged += " " + std::to_string(m_nextObjectNo);
           out += line + "\r\nELIN\r\nOBJE " + std::to_string(m_nextObjectNo++) +
                  objeLine.substr(std::min<std::size_t>(5, objeLine.size())) + "\r\nSTPT" +
                  line.substr(std::min<std::size_t>(4, line.size()));
@@ -286,16 +300,35 @@ class PlainConverter {
         }
         out += "\r\n";
       }
+      m_log += logged + "\n";
     }
   }
 
   const std::vector<PlainLine>& references() const { return m_refs; }
 
+  // What a report of the last Convert() tells, one event a line: "table <line> found|missing
+  // <reference lines>", "line <object line> <outcome> <counterpart's line number or 0>
+  // <new object numbers>", "end", "emptied <line> <lines dropped>".
+  const std::string& log() const { return m_log; }
+  int renamedLines() const { return m_renamed; }
+
  private:
+  static std::string OutcomeName(const PlainMatch& match) {
+    if (!match.found) return "marked";
+    if (!match.byRingTest) return "identical";
+    return match.take ? "ringReplaced" : "ringKept";
+  }
+
+  // The object line just before `next`, as read.
+  static std::string ReadObjectLine(const LineList& backup, std::size_t next) {
+    return backup.lines[next - 1];
+  }
+
   // Finds the table forward from the original's position; when it is not there, the
-  // original stays where it stood.
-  void LoadReferences(const std::string& tableLine, LineList& original) {
+  // original stays where it stood. Returns whether it was found.
+  bool LoadReferences(const std::string& tableLine, LineList& original) {
     m_refs.clear();
+    m_refLines.clear();
     m_endPoints.clear();
     const std::size_t start = original.next;
     std::string o;
@@ -309,11 +342,12 @@ class PlainConverter {
     if (!found) {
       original.next = start;
       ++m_coverage.missingTables;
-      return;
+      return false;
     }
     while (o != "ETAB") {
       if (!original.Read(o)) break;
       if (!StartsWith(o, "OBJE")) continue;
+      m_refLines.push_back(original.next);  // the object line's 1-based number
       PlainLine ref;
       ref.lastAttr = LastAttr(TrimEnd(o));
       while (original.Read(o) && o != "ELIN") ref.vertices.push_back(Tokens(o));
@@ -324,6 +358,7 @@ class PlainConverter {
       }
       m_refs.push_back(std::move(ref));
     }
+    return true;
   }
 
   void AddEndPoint(const PlainVertex& v) {
@@ -357,8 +392,11 @@ class PlainConverter {
   std::string m_suffix;
   Coverage& m_coverage;
   std::vector<PlainLine> m_refs;
+  std::vector<std::size_t> m_refLines;  // the number of each reference's object line
   std::vector<PlainVertex> m_endPoints;
   long long m_nextObjectNo = 999999;
+  std::string m_log;
+  int m_renamed = 0;
 };
 
 // ---- Generated file pairs ---------------------------------------------------------------
@@ -686,6 +724,59 @@ class CaseGenerator {
 
 // ---- The comparisons --------------------------------------------------------------------
 
+// The converter's report in the plain converter's words (PlainConverter::log).
+class LoggingObserver final : public orvanto::conversion::ConversionObserver {
+ public:
+  bool wantsReferenceLines() const override { return true; }
+  void tableStarted(std::string_view tableLine, bool inOriginal,
+                    std::size_t referenceLines) override {
+    log += "table " + std::string(tableLine) + (inOriginal ? " found " : " missing ") +
+           std::to_string(referenceLines) + "\n";
+  }
+  void boundaryLine(const orvanto::geometry::ReconciledLine& line) override {
+    using orvanto::geometry::LineOutcome;
+    const char* outcome = line.outcome == LineOutcome::Identical      ? "identical"
+                          : line.outcome == LineOutcome::RingKept     ? "ringKept"
+                          : line.outcome == LineOutcome::RingReplaced ? "ringReplaced"
+                                                                      : "marked";
+    log += "line " + std::string(line.objectLine) + " " + outcome + " " +
+           std::to_string(line.referenceLine);
+    for (std::size_t k = 0; k < line.newObjectCount; ++k) {
+      log += " " + std::to_string(line.firstNewObject + static_cast<std::int64_t>(k));
+    }
+    log += "\n";
+  }
+  void tableEnded() override { log += "end\n"; }
+  void modelMet(orvanto::conversion::Model) override {}
+  void lineRenamed() override { ++renamed; }
+  void tableEmptied(std::string_view tableLine, std::uint64_t linesDropped) override {
+    log += "emptied " + std::string(tableLine) + " " + std::to_string(linesDropped) + "\n";
+  }
+
+  std::string log;
+  int renamed = 0;
+};
+
+// The converter, in memory, tells its observer what the plain converter logged: every
+// table, the outcome of every boundary line with its counterpart's line number and its
+// new objects, every emptied table, also up to a failure.
+void ExpectSameReport(const std::string& original, const std::string& mutation,
+                      const std::string& suffix, const PlainConverter& plain,
+                      const std::string& what) {
+  auto originalReader = orvanto::platform::LineReader::fromBytes(original);
+  auto mutationReader = orvanto::platform::LineReader::fromBytes(mutation);
+  std::string output;
+  auto writer = orvanto::platform::LineWriter::intoString(output);
+  LoggingObserver observer;
+  try {
+    orvanto::conversion::convertLines(mutationReader, originalReader, writer, suffix, &observer);
+  } catch (const orvanto::geometry::InputError&) {
+    // Reported up to the failure, as the plain converter logs it.
+  }
+  EXPECT_EQ(observer.log, plain.log()) << what;
+  EXPECT_EQ(observer.renamed, plain.renamedLines()) << what;
+}
+
 // Converts the pair with the converter and with the plain converter; both must fail, or
 // both must write the same bytes.
 void ExpectSameConversion(const std::string& original, const std::string& mutation,
@@ -695,6 +786,7 @@ void ExpectSameConversion(const std::string& original, const std::string& mutati
 
   PlainConverter plain(suffix, coverage);
   const std::optional<std::string> expected = plain.Convert(original, mutation);
+  ExpectSameReport(original, mutation, suffix, plain, what);
   ASSERT_EQ(outcome.result.succeeded, expected.has_value()) << what << ": " << outcome.result.cause;
   if (!expected) {
     ++coverage.failures;
@@ -835,6 +927,11 @@ TEST(MatcherEquivalence, EveryLineMatchesLikeThePlainScanWhateverTheReadBuffer) 
       ASSERT_EQ(got.takesRing, want.take) << what;
       if (want.take) {
         ASSERT_EQ(got.ring, want.takeIndex) << what;
+      }
+      // What the report tells: which reference line, and whether by the ring test.
+      if (want.found) {
+        ASSERT_EQ(got.reference, want.index) << what;
+        ASSERT_EQ(got.byRingTest, want.byRingTest) << what;
       }
     }
     // The reader ended with the table: no boundary line is left.

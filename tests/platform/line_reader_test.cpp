@@ -156,6 +156,45 @@ TEST(LineReader, SeekReturnsToPositionsThatTellReported) {
   }
 }
 
+// The count of lines read is the number of the line read last; the end of the file adds
+// nothing, and a seek takes the count that belongs to its position.
+TEST(LineReader, CountsTheLinesItReads) {
+  ScratchDir dir;
+  for (const auto& c : kLineCases) {
+    const std::string path = dir.write(c.name, c.bytes);
+    for (const Source source : kSources) {
+      for (std::size_t size : kBufferSizes) {
+        SCOPED_TRACE(std::string(c.name) + ", " + name(source) + ", buffer " +
+                     std::to_string(size));
+        LineReader reader = openReader(source, path, c.bytes, size);
+        EXPECT_EQ(reader.linesRead(), 0);
+        std::vector<std::pair<std::int64_t, std::int64_t>> marks;  // position and count
+        std::string line;
+        for (std::int64_t number = 1; reader.readLine(line); ++number) {
+          EXPECT_EQ(reader.linesRead(), number);
+          marks.emplace_back(reader.tell(), reader.linesRead());
+        }
+        EXPECT_FALSE(reader.readLine(line));
+        EXPECT_EQ(reader.linesRead(), static_cast<std::int64_t>(c.lines.size()));
+        if (marks.empty()) continue;
+
+        // Back to the first line's end with its count: the second line is number 2.
+        reader.seek(marks.front().first, marks.front().second);
+        EXPECT_EQ(reader.linesRead(), 1);
+        if (reader.readLine(line)) {
+          EXPECT_EQ(reader.linesRead(), 2);
+        }
+        // A seek without a count leaves the count alone.
+        reader.seek(0);
+        EXPECT_EQ(reader.linesRead(), marks.size() > 1 ? 2 : 1);
+        reader.seek(0, 0);
+        ASSERT_TRUE(reader.readLine(line));
+        EXPECT_EQ(reader.linesRead(), 1);
+      }
+    }
+  }
+}
+
 TEST(LineReader, PositionsBeyondTwoGibibytes) {
   ScratchDir dir;
   const std::string path = dir.file("large.itf");

@@ -1,5 +1,11 @@
 #include "support/test_files.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cstdlib>
+#endif
+
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -25,6 +31,41 @@ std::string bytesOf(const std::filesystem::path& path) {
   return path.string();
 #endif
 }
+
+#if defined(_WIN32)
+namespace {
+constexpr const wchar_t* kTemporaryFolderVariable = L"TMP";
+}  // namespace
+
+TemporaryFolderOverride::TemporaryFolderOverride(const std::string& folder) {
+  std::wstring value(32767, L'\0');
+  const DWORD length = ::GetEnvironmentVariableW(kTemporaryFolderVariable, value.data(),
+                                                 static_cast<DWORD>(value.size()));
+  if (length > 0 && length < value.size()) m_before = value.substr(0, length);
+  ::SetEnvironmentVariableW(kTemporaryFolderVariable, pathOf(folder).c_str());
+}
+
+TemporaryFolderOverride::~TemporaryFolderOverride() {
+  ::SetEnvironmentVariableW(kTemporaryFolderVariable, m_before ? m_before->c_str() : nullptr);
+}
+#else
+namespace {
+constexpr const char* kTemporaryFolderVariable = "TMPDIR";
+}  // namespace
+
+TemporaryFolderOverride::TemporaryFolderOverride(const std::string& folder) {
+  if (const char* before = std::getenv(kTemporaryFolderVariable)) m_before = before;
+  ::setenv(kTemporaryFolderVariable, folder.c_str(), 1);
+}
+
+TemporaryFolderOverride::~TemporaryFolderOverride() {
+  if (m_before) {
+    ::setenv(kTemporaryFolderVariable, m_before->c_str(), 1);
+  } else {
+    ::unsetenv(kTemporaryFolderVariable);
+  }
+}
+#endif
 
 ScratchDir::ScratchDir() {
   std::random_device random;

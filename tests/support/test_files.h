@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace orvanto::testing {
@@ -28,6 +29,19 @@ class ScratchDir {
 
  private:
   std::filesystem::path m_path;
+};
+
+// Points the system's folder for temporary files (TMPDIR; TMP on Windows) at `folder` (a
+// path as bytes) while it lives, and back to what it was at the end.
+class TemporaryFolderOverride {
+ public:
+  explicit TemporaryFolderOverride(const std::string& folder);
+  ~TemporaryFolderOverride();
+  TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+  TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+ private:
+  std::optional<std::filesystem::path::string_type> m_before;  // unset when empty
 };
 
 // The whole contents of a file as bytes; throws when it cannot be read.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace orvanto::text {
 namespace {
@@ -35,9 +36,32 @@ TEST(BatchCommandHelp, WritesUmlautsAndAccents) {
   for (const char* spelling : {"reecrit", "securite", "a l'aide", "recoivent", "succes"}) {
     EXPECT_EQ(french.find(spelling), std::string::npos) << spelling;
   }
+  EXPECT_NE(german.find("orvanto-convert [-t] [--report DATEI] [--quiet] ORIGINAL [MUTATION]\n"),
+            std::string::npos);
+  EXPECT_NE(french.find("orvanto-convert [-t] [--report FICHIER] [--quiet] ORIGINAL [MUTATION]\n"),
+            std::string::npos);
   for (const std::string& help : {german, french}) {
-    EXPECT_NE(help.find("orvanto-convert [-t] ORIGINAL [MUTATION]\n"), std::string::npos);
+    // Every option is explained on a line of its own.
+    for (const char* option :
+         {"\n  -t ", "\n  --report ", "\n  -q, --quiet ", "\n  -h, --help ", "\n  -- "}) {
+      EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
     EXPECT_EQ(help.back(), '\n');
+  }
+}
+
+// The help stays within 80 columns, so that a terminal shows it unbroken.
+TEST(BatchCommandHelp, LinesFitATerminal) {
+  for (const Language language : {Language::German, Language::French}) {
+    const std::string_view help = batchCommandHelp(language);
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string_view::npos;
+         start = end + 1) {
+      const std::string_view line = help.substr(start, end - start);
+      std::size_t characters = 0;  // UTF-8: count the bytes that start a character
+      for (const char byte : line) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+      EXPECT_LE(characters, 80u) << line;
+    }
   }
 }
 
@@ -60,11 +84,30 @@ TEST(UsageError, NamesTheProgramTheProblemAndWhereHelpIs) {
        "Hilfe: orvanto-convert --help\n",
        "orvanto-convert: une conversion demande ORIGINAL et MUTATION\n"
        "Pour l'aide : orvanto-convert --help\n"},
+      {UsageProblem::MissingReportPath, "",
+       "orvanto-convert: --report braucht einen Dateinamen\nHilfe: orvanto-convert --help\n",
+       "orvanto-convert: --report demande un nom de fichier\n"
+       "Pour l'aide : orvanto-convert --help\n"},
+      {UsageProblem::ReportWithoutConversion, "",
+       "orvanto-convert: --report gilt nur f\u00fcr eine Konvertierung\n"
+       "Hilfe: orvanto-convert --help\n",
+       "orvanto-convert: --report ne vaut que pour une conversion\n"
+       "Pour l'aide : orvanto-convert --help\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(usageError(c.problem, c.argument, Language::German), c.german);
     EXPECT_EQ(usageError(c.problem, c.argument, Language::French), c.french);
   }
+}
+
+TEST(ReportNotWritten, IsAWarningWithTheCause) {
+  EXPECT_EQ(
+      reportNotWritten("r.json: kann nicht angelegt werden: Zugriff verweigert", Language::German),
+      "Warnung: Der Bericht wurde nicht geschrieben: r.json: kann nicht angelegt werden: "
+      "Zugriff verweigert");
+  EXPECT_EQ(reportNotWritten("r.json : ne peut pas \u00eatre cr\u00e9\u00e9", Language::French),
+            "Attention : le rapport n'a pas \u00e9t\u00e9 \u00e9crit : r.json : ne peut pas "
+            "\u00eatre cr\u00e9\u00e9");
 }
 
 }  // namespace

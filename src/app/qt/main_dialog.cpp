@@ -13,9 +13,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QUrl>
+#include <algorithm>
 #include <utility>
 
 #include "app/qt/program_icon.h"
@@ -30,8 +34,12 @@ enum GridRow : int {
   kRowOriginal = 2,
   kRowMutation = 3,
   kRowStatus = 5,
+  kRowSummary = 6,  // also the space above the buttons while it is empty
   kRowButtons = 7,
 };
+
+// The summary area shows this many lines at most; more scroll.
+constexpr int kSummaryLinesShown = 8;
 enum GridColumn : int { kColumnLabel = 0, kColumnField = 1, kColumnButton = 2 };
 
 QString utf8Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -47,10 +55,10 @@ QString pathText(const std::string& path) {
 }
 std::string pathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The picker's filter in Qt's form: "Name (pattern);;Name (pattern)".
-QString pickerFilter() {
+// A picker's filter in Qt's form: "Name (pattern);;Name (pattern)".
+QString pickerFilter(const std::vector<FileFilter>& filters = DialogController::fileFilters()) {
   QStringList choices;
-  for (const FileFilter& filter : DialogController::fileFilters()) {
+  for (const FileFilter& filter : filters) {
     const std::string withPattern = "(" + filter.pattern + ")";
     const bool named = filter.name.size() >= withPattern.size() &&
                        filter.name.compare(filter.name.size() - withPattern.size(),
@@ -81,6 +89,10 @@ QString defaultPickFile(QWidget* parent, const QString& filter) {
   return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
+QString defaultPickSaveFile(QWidget* parent, const QString& suggested, const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, QString(), suggested, filter);
+}
+
 void defaultShowMessage(QMessageBox& box) { box.exec(); }
 
 // The dialog only reads the dropped path: never let the source move the file away.
@@ -108,6 +120,7 @@ MainDialog::MainDialog(DialogController& controller, QWidget* parent)
     : QDialog(parent),
       m_controller(controller),
       m_pickFile(defaultPickFile),
+      m_pickSaveFile(defaultPickSaveFile),
       m_showMessage(defaultShowMessage) {
   // A title bar with the system menu and the close box; no minimise or maximise box.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -123,6 +136,8 @@ MainDialog::MainDialog(DialogController& controller, QWidget* parent)
 MainDialog::~MainDialog() { m_controller.setView(nullptr); }
 
 void MainDialog::setFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
+
+void MainDialog::setSavePicker(SavePicker picker) { m_pickSaveFile = std::move(picker); }
 
 void MainDialog::setMessagePresenter(MessagePresenter presenter) {
   m_showMessage = std::move(presenter);
@@ -142,6 +157,8 @@ void MainDialog::buildControls() {
   m_closeButton = named(new QPushButton(this), "closeButton");
   m_startButton = named(new QPushButton(this), "startButton");
   m_statusLabel = named(new QLabel(this), "statusLabel");
+  m_summaryArea = named(new QPlainTextEdit(this), "summaryArea");
+  m_saveReportButton = named(new QPushButton(this), "saveReportButton");
 
   // The path fields only show what a picker, the command line or a drop chose; a path longer
   // than the field scrolls. Drops land on the dialog, which decides by the row.
@@ -156,7 +173,17 @@ void MainDialog::buildControls() {
   statusPalette.setBrush(QPalette::Base, statusPalette.brush(QPalette::Window));
   m_statusLine->setPalette(statusPalette);
 
-  for (QPushButton* button : {m_selectOriginalButton, m_selectMutationButton, m_closeButton}) {
+  // The summary is read-only text that the user may select and copy; the area and its
+  // button appear only when a run has something to say.
+  m_summaryArea->setReadOnly(true);
+  m_summaryArea->setAcceptDrops(false);
+  m_summaryArea->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  m_summaryArea->setMinimumWidth(dlu.x(228));
+  m_summaryArea->hide();
+  m_saveReportButton->hide();
+
+  for (QPushButton* button :
+       {m_selectOriginalButton, m_selectMutationButton, m_closeButton, m_saveReportButton}) {
     button->setMinimumWidth(dlu.x(72));
   }
   m_startButton->setMinimumWidth(dlu.x(69));
@@ -178,7 +205,9 @@ void MainDialog::buildControls() {
   m_layout->setRowMinimumHeight(kRowMutation + 1, dlu.y(8));
   m_layout->addWidget(m_statusLabel, kRowStatus, kColumnLabel);
   m_layout->addWidget(m_statusLine, kRowStatus, kColumnField);
-  m_layout->setRowMinimumHeight(kRowStatus + 1, dlu.y(22));
+  m_layout->addWidget(m_summaryArea, kRowSummary, kColumnField);
+  m_layout->addWidget(m_saveReportButton, kRowSummary, kColumnButton, Qt::AlignTop);
+  m_layout->setRowMinimumHeight(kRowSummary, dlu.y(22));
   m_layout->addWidget(m_startButton, kRowButtons, kColumnField, Qt::AlignLeft);
   m_layout->addWidget(m_closeButton, kRowButtons, kColumnButton);
   m_layout->setColumnStretch(kColumnField, 1);
@@ -189,7 +218,9 @@ void MainDialog::buildControls() {
   setTabOrder(m_selectMutationButton, m_mutationField);
   setTabOrder(m_mutationField, m_originalField);
   setTabOrder(m_originalField, m_statusLine);
-  setTabOrder(m_statusLine, m_closeButton);
+  setTabOrder(m_statusLine, m_summaryArea);
+  setTabOrder(m_summaryArea, m_saveReportButton);
+  setTabOrder(m_saveReportButton, m_closeButton);
   setTabOrder(m_closeButton, m_startButton);
 
   connect(m_selectOriginalButton, &QPushButton::clicked, this,
@@ -197,6 +228,7 @@ void MainDialog::buildControls() {
   connect(m_selectMutationButton, &QPushButton::clicked, this,
           [this] { pickFile(FileRow::Mutation); });
   connect(m_startButton, &QPushButton::clicked, this, &MainDialog::start);
+  connect(m_saveReportButton, &QPushButton::clicked, this, &MainDialog::saveReport);
   connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -211,6 +243,8 @@ void MainDialog::showCaptions() {
   m_selectOriginalButton->setText(utf8Text(texts.selectFileButton));
   m_selectMutationButton->setText(utf8Text(texts.selectFileButton));
   m_closeButton->setText(utf8Text(texts.closeButton));
+  m_saveReportButton->setText(utf8Text(texts.saveReportButton));
+  m_summaryArea->setAccessibleName(m_statusLabel->text());
   m_originalField->setAccessibleName(m_originalLabel->text());
   m_mutationField->setAccessibleName(m_mutationLabel->text());
   m_statusLine->setAccessibleName(m_statusLabel->text());
@@ -222,6 +256,12 @@ void MainDialog::pickFile(FileRow row) {
 }
 
 void MainDialog::start() { m_controller.start(); }
+
+void MainDialog::saveReport() {
+  const QString chosen = m_pickSaveFile(this, pathText(m_controller.suggestedReportPath()),
+                                        pickerFilter(DialogController::reportFilters()));
+  if (!chosen.isEmpty()) m_controller.saveReport(pathBytes(chosen));
+}
 
 void MainDialog::showPaths(const std::string& originalFile, const std::string& mutationFile) {
   m_originalField->setText(pathText(originalFile));
@@ -255,6 +295,43 @@ void MainDialog::showFailure(const Failure& failure) {
                   this);
   if (!failure.detail.empty()) box.setDetailedText(shownText(failure.detail));
   m_showMessage(box);
+}
+
+void MainDialog::showSummary(const RunSummary& summary) {
+  QStringList lines;
+  for (const std::string& line : summary.lines) lines << utf8Text(line);
+  m_summaryArea->setPlainText(lines.join(QLatin1Char('\n')));
+  m_summaryArea->setFixedHeight(summaryHeight(lines));
+  m_summaryArea->setVisible(!summary.lines.empty());
+  m_saveReportButton->setVisible(summary.canSaveReport);
+}
+
+// As high as the summary's lines take once wrapped at the width of the fields' column, up
+// to kSummaryLinesShown lines; longer summaries scroll.
+int MainDialog::summaryHeight(const QStringList& lines) const {
+  const QFontMetrics metrics = m_summaryArea->fontMetrics();
+  const int frame = 2 * m_summaryArea->frameWidth();
+  const int margin = 2 * static_cast<int>(m_summaryArea->document()->documentMargin() + 0.5);
+  // The area has the status line's width; an average character is kept in reserve so that a
+  // line that only just fits is counted as wrapped rather than hidden.
+  const int width = std::max(m_statusLine->width(), m_summaryArea->minimumWidth()) - frame -
+                    margin - metrics.averageCharWidth();
+  QTextOption option;
+  option.setWrapMode(m_summaryArea->wordWrapMode());
+  int shown = 0;
+  for (const QString& line : lines) {
+    QTextLayout layout(line, m_summaryArea->font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+      part.setLineWidth(width);
+      ++shown;
+    }
+    layout.endLayout();
+  }
+  shown = std::min(std::max(shown, 1), kSummaryLinesShown);
+  // Half a line more: the area scrolls when its last line does not show whole.
+  return shown * metrics.lineSpacing() + metrics.lineSpacing() / 2 + frame + margin;
 }
 
 void MainDialog::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QMimeData;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace orvanto::app {
@@ -24,9 +26,13 @@ namespace orvanto::app {
 // reports. The close button and Enter outside a button accept the dialog; Escape and the
 // close box reject it. No button is the default button.
 //
+// Below the status line, after a conversion, a read-only area shows its summary and
+// warnings, and a button saves its report; both are hidden while there is nothing to show.
+//
 // The controls carry object names for tests and tools: "headingLabel", "originalLabel",
 // "originalField", "selectOriginalButton", "mutationLabel", "mutationField",
-// "selectMutationButton", "statusLabel", "statusLine", "startButton", "closeButton".
+// "selectMutationButton", "statusLabel", "statusLine", "summaryArea", "saveReportButton",
+// "startButton", "closeButton".
 class MainDialog : public QDialog, private DialogView {
   Q_OBJECT
 
@@ -34,6 +40,10 @@ class MainDialog : public QDialog, private DialogView {
   // Opens an open-file dialog for existing files with the given filter; returns the chosen
   // path, or an empty string when the user cancelled.
   using FilePicker = std::function<QString(QWidget* parent, const QString& filter)>;
+  // Opens a save dialog proposing `suggested`, which asks before replacing a file; returns
+  // the chosen path, or an empty string when the user cancelled.
+  using SavePicker =
+      std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>;
   // Shows a prepared message box and returns once the user has closed it.
   using MessagePresenter = std::function<void(QMessageBox& box)>;
 
@@ -42,6 +52,7 @@ class MainDialog : public QDialog, private DialogView {
   ~MainDialog() override;
 
   void setFilePicker(FilePicker picker);
+  void setSavePicker(SavePicker picker);
   void setMessagePresenter(MessagePresenter presenter);
 
  protected:
@@ -55,6 +66,8 @@ class MainDialog : public QDialog, private DialogView {
   void showCaptions();
   void pickFile(FileRow row);
   void start();
+  void saveReport();
+  int summaryHeight(const QStringList& lines) const;
   std::optional<FileRow> rowAt(const QPoint& position) const;
   // One entry per dragged item: its local path as bytes, or empty for anything else.
   static std::vector<std::string> draggedItems(const QMimeData* mime);
@@ -64,6 +77,7 @@ class MainDialog : public QDialog, private DialogView {
   void showStatus(const StatusLine& status) override;
   void showBusy(bool busy) override;
   void showFailure(const Failure& failure) override;
+  void showSummary(const RunSummary& summary) override;
 
   DialogController& m_controller;
   // The controls, in their fixed order; the tab order follows it and skips the labels.
@@ -78,8 +92,11 @@ class MainDialog : public QDialog, private DialogView {
   QPushButton* m_closeButton = nullptr;
   QPushButton* m_startButton = nullptr;
   QLabel* m_statusLabel = nullptr;
+  QPlainTextEdit* m_summaryArea = nullptr;
+  QPushButton* m_saveReportButton = nullptr;
   QGridLayout* m_layout = nullptr;
   FilePicker m_pickFile;
+  SavePicker m_pickSaveFile;
   MessagePresenter m_showMessage;
   bool m_busy = false;
 };

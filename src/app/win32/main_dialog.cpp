@@ -1,5 +1,6 @@
 #include "app/win32/main_dialog.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -18,10 +19,15 @@ using platform::toUtf8;
 // The longest path a picker hands back: the extended-length limit of Windows.
 constexpr DWORD kLongestPath = 32768;
 
-// The picker's filter in the form of OPENFILENAMEW: name NUL pattern NUL ... NUL.
-std::wstring pickerFilter() {
+// The summary area shows this many lines at most; more scroll.
+constexpr int kSummaryLinesShown = 8;
+// The space between the summary area and the buttons below it, in dialog units.
+constexpr int kSummaryGap = 8;
+
+// A picker's filter in the form of OPENFILENAMEW: name NUL pattern NUL ... NUL.
+std::wstring pickerFilter(const std::vector<FileFilter>& choices) {
   std::wstring filter;
-  for (const FileFilter& choice : DialogController::fileFilters()) {
+  for (const FileFilter& choice : choices) {
     filter += toUtf16(choice.name);
     filter += L'\0';
     filter += toUtf16(choice.pattern);
@@ -32,6 +38,8 @@ std::wstring pickerFilter() {
 }
 
 bool defaultPickFile(OPENFILENAMEW& request) { return ::GetOpenFileNameW(&request) != FALSE; }
+
+bool defaultPickSaveFile(OPENFILENAMEW& request) { return ::GetSaveFileNameW(&request) != FALSE; }
 
 void defaultShowMessage(HWND owner, const std::wstring& text, const std::wstring& caption,
                         UINT style) {
@@ -45,13 +53,31 @@ void setText(HWND window, int control, const std::string& utf8) {
   ::SetDlgItemTextW(window, control, toUtf16(utf8).c_str());
 }
 
+// The bounds of a control in client coordinates of the dialog.
+RECT boundsOf(HWND window, int control) {
+  RECT bounds{};
+  ::GetWindowRect(::GetDlgItem(window, control), &bounds);
+  ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&bounds), 2);
+  return bounds;
+}
+
+// The height of a line of text in the control's font, in pixels.
+int lineHeight(HWND control) {
+  const HDC context = ::GetDC(control);
+  const HGDIOBJ before =
+      ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(context, &metrics);
+  ::SelectObject(context, before);
+  ::ReleaseDC(control, context);
+  return metrics.tmHeight;
+}
+
 // The area of a row in client coordinates: from its label to its picker button.
 RECT rowArea(HWND window, std::initializer_list<int> controls) {
   RECT area{};
   for (const int control : controls) {
-    RECT bounds{};
-    ::GetWindowRect(::GetDlgItem(window, control), &bounds);
-    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&bounds), 2);
+    const RECT bounds = boundsOf(window, control);
     ::UnionRect(&area, &area, &bounds);
   }
   return area;
@@ -80,7 +106,10 @@ HICON programIcon(int sizeX, int sizeY) {
 }  // namespace
 
 MainDialog::MainDialog(DialogController& controller)
-    : m_controller(controller), m_pickFile(defaultPickFile), m_showMessage(defaultShowMessage) {}
+    : m_controller(controller),
+      m_pickFile(defaultPickFile),
+      m_pickSaveFile(defaultPickSaveFile),
+      m_showMessage(defaultShowMessage) {}
 
 MainDialog::~MainDialog() {
   if (m_window != nullptr) ::DestroyWindow(m_window);
@@ -90,6 +119,8 @@ MainDialog::~MainDialog() {
 }
 
 void MainDialog::setFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
+
+void MainDialog::setSavePicker(SavePicker picker) { m_pickSaveFile = std::move(picker); }
 
 void MainDialog::setMessagePresenter(MessagePresenter presenter) {
   m_showMessage = std::move(presenter);
@@ -164,6 +195,7 @@ void MainDialog::initialise() {
   setText(m_window, IDC_SELECT_ORIGINAL, texts.selectFileButton);
   setText(m_window, IDC_SELECT_MUTATION, texts.selectFileButton);
   setText(m_window, IDOK, texts.closeButton);
+  setText(m_window, IDC_SAVE_REPORT, texts.saveReportButton);
 
   // No button is the default: Enter on a button presses it, anywhere else it sends IDOK,
   // the close button's command.
@@ -183,6 +215,9 @@ void MainDialog::command(int control) {
     case IDC_START:
       m_controller.start();
       break;
+    case IDC_SAVE_REPORT:
+      saveReport();
+      break;
     case IDOK:      // the close button, or Enter outside a button
     case IDCANCEL:  // Escape or the close box
       close(control);
@@ -193,7 +228,7 @@ void MainDialog::command(int control) {
 }
 
 void MainDialog::pickFile(FileRow row) {
-  const std::wstring filter = pickerFilter();
+  const std::wstring filter = pickerFilter(DialogController::fileFilters());
   std::wstring chosen(kLongestPath, L'\0');
   OPENFILENAMEW request{};
   request.lStructSize = sizeof request;
@@ -206,6 +241,27 @@ void MainDialog::pickFile(FileRow row) {
   std::string path;
   if (m_pickFile(request)) path = toUtf8(chosen.c_str());
   m_controller.takePickedFile(row, path);
+}
+
+void MainDialog::saveReport() {
+  if (!m_controller.canSaveReport()) return;
+  const std::wstring filter = pickerFilter(DialogController::reportFilters());
+  // The dialog opens in the mutation file's folder and proposes the name of its report.
+  std::wstring chosen = toUtf16(m_controller.suggestedReportPath());
+  if (chosen.size() >= kLongestPath) chosen.clear();
+  chosen.resize(kLongestPath, L'\0');
+  OPENFILENAMEW request{};
+  request.lStructSize = sizeof request;
+  request.hwndOwner = m_window;
+  request.lpstrFilter = filter.c_str();
+  request.nFilterIndex = 1;
+  request.lpstrFile = chosen.data();
+  request.nMaxFile = kLongestPath;
+  request.lpstrDefExt = L"json";
+  // The controller replaces a file under the chosen name: the dialog asks first.
+  request.Flags =
+      OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+  if (m_pickSaveFile(request)) m_controller.saveReport(toUtf8(chosen.c_str()));
 }
 
 void MainDialog::takeDrop(HDROP drop) {
@@ -269,6 +325,67 @@ void MainDialog::showFailure(const Failure& failure) {
   if (!failure.detail.empty()) text += L"\n\n" + shownText(failure.detail);
   const UINT icon = failure.icon == FailureIcon::Warning ? MB_ICONWARNING : MB_ICONINFORMATION;
   m_showMessage(m_window, text, toUtf16(failure.caption), MB_OK | icon);
+}
+
+void MainDialog::showSummary(const RunSummary& summary) {
+  const HWND area = ::GetDlgItem(m_window, IDC_SUMMARY);
+  std::wstring text;
+  for (const std::string& line : summary.lines) {
+    if (!text.empty()) text += L"\r\n";
+    text += toUtf16(line);
+  }
+  ::SetWindowTextW(area, text.c_str());
+  ::ShowWindow(::GetDlgItem(m_window, IDC_SAVE_REPORT),
+               summary.canSaveReport ? SW_SHOWNA : SW_HIDE);
+  if (summary.lines.empty()) {
+    ::ShowWindow(area, SW_HIDE);
+    moveButtonsDown(0);
+    return;
+  }
+
+  // As many lines as the text takes once wrapped at the area's width, without the scroll
+  // bar while they all fit.
+  ::ShowWindow(area, SW_SHOWNA);
+  ::ShowScrollBar(area, SB_VERT, FALSE);
+  int lines = static_cast<int>(::SendMessageW(area, EM_GETLINECOUNT, 0, 0));
+  if (lines > kSummaryLinesShown) {
+    ::ShowScrollBar(area, SB_VERT, TRUE);
+    lines = kSummaryLinesShown;
+  }
+  RECT bounds = boundsOf(m_window, IDC_SUMMARY);
+  RECT client{};
+  ::GetClientRect(area, &client);
+  RECT format{};
+  ::SendMessageW(area, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  // The frame, the margins of the text inside it (as many below as above), the lines.
+  const int frame = (bounds.bottom - bounds.top) - (client.bottom - client.top);
+  const int height = frame + 2 * std::max<int>(format.top, 1) + lines * lineHeight(area);
+  ::SetWindowPos(area, nullptr, 0, 0, bounds.right - bounds.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SendMessageW(area, EM_SETSEL, 0, 0);
+  ::SendMessageW(area, EM_SCROLLCARET, 0, 0);
+
+  // The buttons keep their place while the area fits above them.
+  RECT gap{0, 0, 0, kSummaryGap};
+  ::MapDialogRect(m_window, &gap);
+  const int buttonsTop = std::min(boundsOf(m_window, IDC_START).top, boundsOf(m_window, IDOK).top) -
+                         m_buttonsMovedDown;
+  moveButtonsDown(std::max(0, static_cast<int>(bounds.top + height + gap.bottom - buttonsTop)));
+}
+
+void MainDialog::moveButtonsDown(int pixels) {
+  const int by = pixels - m_buttonsMovedDown;
+  if (by == 0) return;
+  m_buttonsMovedDown = pixels;
+  for (const int button : {IDC_START, IDOK}) {
+    const RECT bounds = boundsOf(m_window, button);
+    ::SetWindowPos(::GetDlgItem(m_window, button), nullptr, bounds.left, bounds.top + by, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RECT window{};
+  ::GetWindowRect(m_window, &window);
+  ::SetWindowPos(m_window, nullptr, 0, 0, window.right - window.left,
+                 window.bottom - window.top + by, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace orvanto::app::win32

@@ -14,9 +14,16 @@ namespace orvanto::app::win32 {
 
 // The main dialog as a native Windows dialog, made from the dialog template of
 // orvanto.rc: a row for the original file and one for the mutation file, each with a file
-// picker, the status line, the start button and the close button. It sets the captions,
-// hands the user's actions to the DialogController and shows what that reports; the
-// behaviour lives in the controller.
+// picker, the status line, the summary of the last run with the button that saves its
+// report, the start button and the close button. It sets the captions, hands the user's
+// actions to the DialogController and shows what that reports; the behaviour lives in the
+// controller.
+//
+// The dialog stays compact while there is nothing to say: the summary area and its button
+// are hidden. A summary shows in a read-only area below the status line, as high as its
+// lines need (up to kSummaryLinesShown, more scroll); the start and close buttons move down
+// and the dialog grows only as far as the area needs, and both go back when the summary
+// goes.
 //
 // The dialog manager does the keyboard: the template order is the tab order; Enter presses
 // the button that has the focus and anywhere else ends the dialog as the close button
@@ -28,6 +35,9 @@ class MainDialog : private DialogView {
   // Shows the open-file dialog prepared in `request` (GetOpenFileNameW by default) and
   // returns whether the user chose a file, whose path is then in request.lpstrFile.
   using FilePicker = std::function<bool(OPENFILENAMEW& request)>;
+  // Shows the save dialog prepared in `request` (GetSaveFileNameW by default) and returns
+  // whether the user chose a file name, which is then in request.lpstrFile.
+  using SavePicker = std::function<bool(OPENFILENAMEW& request)>;
   // Shows a message box (MessageBoxW by default) and returns once the user has closed it.
   using MessagePresenter = std::function<void(HWND owner, const std::wstring& text,
                                               const std::wstring& caption, UINT style)>;
@@ -39,6 +49,7 @@ class MainDialog : private DialogView {
   MainDialog& operator=(const MainDialog&) = delete;
 
   void setFilePicker(FilePicker picker);
+  void setSavePicker(SavePicker picker);
   void setMessagePresenter(MessagePresenter presenter);
 
   // Runs the dialog modally and returns once it has been closed.
@@ -55,6 +66,10 @@ class MainDialog : private DialogView {
   void initialise();
   void command(int control);
   void pickFile(FileRow row);
+  void saveReport();
+  // Moves the start and close buttons `pixels` below their place in the template and makes
+  // the dialog as much higher.
+  void moveButtonsDown(int pixels);
   void takeDrop(HDROP drop);
   void close(int result);
 
@@ -63,9 +78,11 @@ class MainDialog : private DialogView {
   void showStatus(const StatusLine& status) override;
   void showBusy(bool busy) override;
   void showFailure(const Failure& failure) override;
+  void showSummary(const RunSummary& summary) override;
 
   DialogController& m_controller;
   FilePicker m_pickFile;
+  SavePicker m_pickSaveFile;
   MessagePresenter m_showMessage;
   HWND m_window = nullptr;
   bool m_modal = false;
@@ -73,6 +90,7 @@ class MainDialog : private DialogView {
   HICON m_smallIcon = nullptr;
   HCURSOR m_cursorBeforeBusy = nullptr;
   bool m_busy = false;
+  int m_buttonsMovedDown = 0;  // pixels; 0 in the compact dialog
 };
 
 }  // namespace orvanto::app::win32

@@ -18,6 +18,10 @@
 #define IDC_ORIGINAL_LABEL 1011
 #define IDC_MUTATION_LABEL 1012
 #define IDC_STATUS_LABEL 1013
+// The summary of the last run below the status line, and the button that saves its report;
+// both hidden while there is nothing to say.
+#define IDC_SUMMARY 1014
+#define IDC_SAVE_REPORT 1015
 
 // The strings of the German and French string tables: the dialog's captions and status
 // texts, the same texts as the program's text catalogue holds.

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
@@ -90,6 +92,8 @@ struct Controls {
         originalField(control<QLineEdit>(dialog, "originalField")),
         mutationField(control<QLineEdit>(dialog, "mutationField")),
         statusLine(control<QLineEdit>(dialog, "statusLine")),
+        summaryArea(control<QPlainTextEdit>(dialog, "summaryArea")),
+        saveReport(control<QPushButton>(dialog, "saveReportButton")),
         selectOriginal(control<QPushButton>(dialog, "selectOriginalButton")),
         selectMutation(control<QPushButton>(dialog, "selectMutationButton")),
         start(control<QPushButton>(dialog, "startButton")),
@@ -102,6 +106,8 @@ struct Controls {
   QLineEdit* originalField;
   QLineEdit* mutationField;
   QLineEdit* statusLine;
+  QPlainTextEdit* summaryArea;
+  QPushButton* saveReport;
   QPushButton* selectOriginal;
   QPushButton* selectMutation;
   QPushButton* start;
@@ -149,6 +155,10 @@ class MainDialogTest : public QObject {
       m_pickerFilters.push_back(filter);
       return m_pickerAnswer;
     });
+    dialog->setSavePicker([this](QWidget*, const QString& suggested, const QString& filter) {
+      m_saveRequests.push_back({suggested, filter});
+      return m_saveAnswer;
+    });
     dialog->setMessagePresenter([this](QMessageBox& box) {
       m_messages.push_back({box.icon(), box.windowTitle(), box.text(), box.detailedText(),
                             box.standardButtons(), waitCursorOn()});
@@ -166,6 +176,8 @@ class MainDialogTest : public QObject {
 
   QString m_pickerAnswer;
   QStringList m_pickerFilters;
+  QString m_saveAnswer;                           // what the save dialog answers
+  QList<QPair<QString, QString>> m_saveRequests;  // the name it proposed, and its filter
   std::vector<ShownMessage> m_messages;
   QFont m_font;
 
@@ -175,6 +187,8 @@ class MainDialogTest : public QObject {
     orvanto::text::setUiLanguage(Language::German);
     m_pickerAnswer.clear();
     m_pickerFilters.clear();
+    m_saveAnswer.clear();
+    m_saveRequests.clear();
     m_messages.clear();
   }
   void cleanup() { QApplication::setFont(m_font); }
@@ -256,6 +270,9 @@ class MainDialogTest : public QObject {
     QVERIFY(ui.mutationField->text().isEmpty());
     QVERIFY(ui.statusLine->text().isEmpty());
     QVERIFY(!dialog.controller->testMode());
+    // Nothing to say before a run: no summary area, no save button.
+    QVERIFY(!ui.summaryArea->isVisible());
+    QVERIFY(!ui.saveReport->isVisible());
     QCOMPARE(QApplication::focusWidget(), ui.selectOriginal);
     QVERIFY(ui.originalField->isReadOnly());
     QVERIFY(ui.mutationField->isReadOnly());
@@ -611,6 +628,109 @@ class MainDialogTest : public QObject {
     QCOMPARE(controller.mutationFile(), taken && !onOriginal ? dropped : before);
     QCOMPARE(ui.originalField->text(), pathText(controller.originalFile()));
     QCOMPARE(ui.mutationField->text(), pathText(controller.mutationFile()));
+  }
+
+  // After a conversion its summary appears below the status line, which keeps its text, and
+  // the save button saves the report through the save dialog, which proposes the mutation
+  // file's name with ".report.json".
+  void summaryAndSaveButtonFollowARun_data() {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("newObject");  // a line of the summary
+    QTest::newRow("German") << Language::German << QStringLiteral("Neue Objektnummer: 999999");
+    QTest::newRow("French") << Language::French
+                            << QStringLiteral("Nouveau num\u00e9ro d'objet : 999999");
+  }
+  void summaryAndSaveButtonFollowARun() {
+    QFETCH(Language, language);
+    QFETCH(QString, newObject);
+    orvanto::text::setUiLanguage(language);
+    ScratchDir dir;
+    const std::string examples = orvanto::testing::fixture("../../examples");
+    const std::string original = dir.write("original.itf", readFile(examples + "/original.itf"));
+    const std::string mutation = dir.write("m17.itf", readFile(examples + "/mutation.itf"));
+    const Dialog dialog = makeDialog({original, mutation});
+    const Controls& ui = dialog.ui();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const int compactHeight = dialog->height();
+
+    QTest::mouseClick(ui.start, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(ui.statusLine->text(), successText(language, false));
+    QVERIFY(ui.summaryArea->isVisible());
+    QVERIFY(ui.summaryArea->isReadOnly());
+    const QStringList lines = ui.summaryArea->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("SurfaceCS_Geometrie")), qPrintable(lines[0]));
+    QCOMPARE(lines[3], newObject);
+    QVERIFY(ui.saveReport->isVisible());
+    QCOMPARE(ui.saveReport->text(), utf8(dialog.controller->texts().saveReportButton));
+    QVERIFY(ui.saveReport->width() >= ui.saveReport->sizeHint().width());
+    // Below the status line, above the buttons; every line shown without scrolling.
+    QVERIFY(ui.statusLine->y() < ui.summaryArea->y());
+    QVERIFY(ui.summaryArea->geometry().bottom() < ui.start->y());
+    QCOMPARE(ui.saveReport->x(), ui.close->x());
+    QVERIFY(dialog->height() > compactHeight);
+    QVERIFY(!ui.summaryArea->verticalScrollBar()->isVisible());
+
+    // Cancelled: nothing is written.
+    QTest::mouseClick(ui.saveReport, Qt::LeftButton);
+    QCOMPARE(m_saveRequests.size(), 1);
+    QCOMPARE(m_saveRequests[0].first, pathText(mutation + ".report.json"));
+    QCOMPARE(m_saveRequests[0].second, QStringLiteral("JSON (*.json);;All Files (*.*)"));
+    // Chosen: the report lands there.
+    const std::string chosen = dir.file("Bericht m17.json");
+    m_saveAnswer = pathText(chosen);
+    QTest::mouseClick(ui.saveReport, Qt::LeftButton);
+    QCOMPARE(m_saveRequests.size(), 2);
+    const std::string report = readFile(chosen);
+    QVERIFY(report.find("\"outcome\":\"ringReplaced\",\"reference\":29") != std::string::npos);
+    QVERIFY(m_messages.empty());
+
+    // A save that fails is a warning.
+    m_saveAnswer = pathText(dir.file("no-folder/r.json"));
+    QTest::mouseClick(ui.saveReport, Qt::LeftButton);
+    QCOMPARE(m_messages.size(), std::size_t{1});
+    QCOMPARE(m_messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(m_messages[0].text, utf8(dialog.controller->texts().reportSaveFailure));
+    QVERIFY(m_messages[0].detail.contains(pathText(dir.file("no-folder/r.json"))));
+  }
+
+  // A run with nothing to say leaves the dialog as compact as before: a VD-model file
+  // without area tables. A failed run takes the last summary away.
+  void dialogStaysCompactWithNothingToSay() {
+    ScratchDir dir;
+    const std::string examples = orvanto::testing::fixture("../../examples");
+    const std::string original = dir.write("original.itf", readFile(examples + "/original.itf"));
+    const std::string vdFile =
+        dir.write("vd.itf", crlf({"SCNT", "MODL MD01MOVD_MN95", "EMOD", "ENDE"}));
+    const std::string mutation = dir.write("m17.itf", readFile(examples + "/mutation.itf"));
+    const Dialog dialog = makeDialog({original, vdFile});
+    const Controls& ui = dialog.ui();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QSize compact = dialog->size();
+
+    QTest::mouseClick(ui.start, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(ui.statusLine->text(), successText(Language::German, false));
+    QVERIFY(!ui.summaryArea->isVisible());
+    QVERIFY(!ui.saveReport->isVisible());
+    QCOMPARE(dialog->size(), compact);
+
+    pick(ui.selectMutation, mutation);
+    QTest::mouseClick(ui.start, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(ui.summaryArea->isVisible());
+
+    pick(ui.selectOriginal, dir.file("gone.itf"));
+    QTest::mouseClick(ui.start, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.size(), std::size_t{1});
+    QVERIFY(!ui.summaryArea->isVisible());
+    QVERIFY(!ui.saveReport->isVisible());
+    QCOMPARE(dialog->size(), compact);
   }
 
   // The program runs the dialog modally with its arguments and returns once it is closed.

@@ -1,14 +1,15 @@
 // The Win32 view of the main dialog, opened in this process from the dialog template of
 // orvanto.rc and driven with window messages: captions, controls, keyboard, pickers, drops,
-// the start button and the failure box. The behaviour itself is the controller's (tested
-// without a window); these tests check that the view shows it and hands it the user's
-// actions. Needs a display (under wine: an X server).
+// the start button, the failure box, and the summary with the save button of its report. The
+// behaviour itself is the controller's (tested without a window); these tests check that the view
+// shows it and hands it the user's actions. Needs a display (under wine: an X server).
 #include "app/win32/main_dialog.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -95,6 +96,15 @@ class OpenDialog {
       std::memcpy(request.lpstrFile, chosen.c_str(), (chosen.size() + 1) * sizeof(wchar_t));
       return true;
     });
+    m_dialog.setSavePicker([this](OPENFILENAMEW& request) {
+      saveRequests.push_back(request);
+      saveFilters.emplace_back(request.lpstrFilter, filterLength(request.lpstrFilter));
+      suggestedNames.emplace_back(request.lpstrFile);
+      if (!savePick) return false;
+      const std::wstring chosen = toUtf16(*savePick);
+      std::memcpy(request.lpstrFile, chosen.c_str(), (chosen.size() + 1) * sizeof(wchar_t));
+      return true;
+    });
     m_dialog.setMessagePresenter(
         [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT style) {
           messages.push_back({owner, text, caption, style});
@@ -110,6 +120,10 @@ class OpenDialog {
   std::vector<OPENFILENAMEW> requests;
   std::vector<std::wstring> filters;  // of each request, with its NULs
   std::vector<ShownMessage> messages;
+  std::optional<std::string> savePick;  // what the save dialog chooses; none: cancelled
+  std::vector<OPENFILENAMEW> saveRequests;
+  std::vector<std::wstring> saveFilters;     // of each save request, with its NULs
+  std::vector<std::wstring> suggestedNames;  // the name each save dialog proposed
 
  private:
   // The filter runs to its double NUL.
@@ -150,7 +164,7 @@ TEST_P(Captions, AreTheCataloguesInTheUsersLanguage) {
     EXPECT_EQ(controlText(open.window, control), caption) << "control " << control;
   }
   // The fields are empty without a command line.
-  for (const int field : {IDC_ORIGINAL_PATH, IDC_MUTATION_PATH, IDC_STATUS}) {
+  for (const int field : {IDC_ORIGINAL_PATH, IDC_MUTATION_PATH, IDC_STATUS, IDC_SUMMARY}) {
     EXPECT_EQ(controlText(open.window, field), "") << "control " << field;
   }
 }
@@ -166,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {IDC_SELECT_MUTATION, "Dateiauswahl..."},
                                    {IDC_STATUS_LABEL, "Bearbeitung"},
                                    {IDC_START, "Starte Konversion"},
+                                   {IDC_SAVE_REPORT, "Bericht speichern..."},
                                    {IDOK, "Beenden"}}},
                       CaptionCase{"French",
                                   Language::French,
@@ -176,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {IDC_SELECT_MUTATION, "S\u00e9lection des fichiers..."},
                                    {IDC_STATUS_LABEL, "Etat actuel"},
                                    {IDC_START, "Lancer la conversion"},
+                                   {IDC_SAVE_REPORT, "Enregistrer le rapport..."},
                                    {IDOK, "Fermer"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -188,12 +204,15 @@ TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirs
        child = ::GetWindow(child, GW_HWNDNEXT)) {
     order.push_back(::GetDlgCtrlID(child));
   }
-  EXPECT_EQ(order,
-            (std::vector<int>{IDC_ORIGINAL_LABEL, IDC_MUTATION_LABEL, IDC_SELECT_ORIGINAL,
-                              IDC_SELECT_MUTATION, IDC_MUTATION_PATH, IDC_ORIGINAL_PATH, IDC_STATUS,
-                              IDC_SELECT_FILES_LABEL, IDOK, IDC_START, IDC_STATUS_LABEL}));
+  EXPECT_EQ(order, (std::vector<int>{IDC_ORIGINAL_LABEL, IDC_MUTATION_LABEL, IDC_SELECT_ORIGINAL,
+                                     IDC_SELECT_MUTATION, IDC_MUTATION_PATH, IDC_ORIGINAL_PATH,
+                                     IDC_STATUS, IDC_SUMMARY, IDC_SAVE_REPORT,
+                                     IDC_SELECT_FILES_LABEL, IDOK, IDC_START, IDC_STATUS_LABEL}));
+  // Before a run there is nothing to say: no summary area, no save button.
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SUMMARY)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
 
-  // The tab order follows the template and skips the labels.
+  // The tab order follows the template and skips the labels (and the hidden controls).
   EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), IDC_SELECT_ORIGINAL);
   std::vector<int> tabs;
   HWND control = ::GetFocus();
@@ -216,6 +235,12 @@ TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirs
                         (::GetWindowLongPtrW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
     EXPECT_EQ(border, field != IDC_STATUS) << field;
   }
+  // The summary: read-only lines that wrap, with a border.
+  const LONG_PTR summaryStyle =
+      ::GetWindowLongPtrW(::GetDlgItem(open.window, IDC_SUMMARY), GWL_STYLE);
+  EXPECT_TRUE(summaryStyle & ES_MULTILINE);
+  EXPECT_TRUE(summaryStyle & ES_READONLY);
+  EXPECT_FALSE(summaryStyle & ES_AUTOHSCROLL);
   // A title bar with the close box and no minimise or maximise box, a taskbar button, and
   // the program's icon.
   const LONG_PTR style = ::GetWindowLongPtrW(open.window, GWL_STYLE);
@@ -227,7 +252,7 @@ TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirs
 
   // No button is the default button.
   EXPECT_NE(HIWORD(::SendMessageW(open.window, DM_GETDEFID, 0, 0)), DC_HASDEFID);
-  for (const int button : {IDC_SELECT_MUTATION, IDC_START, IDOK}) {
+  for (const int button : {IDC_SELECT_MUTATION, IDC_START, IDC_SAVE_REPORT, IDOK}) {
     const LONG_PTR buttonStyle = ::GetWindowLongPtrW(::GetDlgItem(open.window, button), GWL_STYLE);
     EXPECT_NE(buttonStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON) << button;
   }
@@ -499,6 +524,156 @@ TEST_F(Win32Dialog, AFailedStringTableToolIsAWarningThatNamesTheFile) {
   EXPECT_EQ(toUtf8(box.caption), "Fehler");
   EXPECT_EQ(toUtf8(box.text),
             script + ": kann nicht zum Lesen ge\u00f6ffnet werden: Datei nicht gefunden");
+}
+
+// ---------------------------------------------------------------------------------------
+// The summary of a run and the save button of its report
+
+// The example pair in a scratch folder; the dialog's rows hold it.
+struct ExamplePair {
+  ScratchDir dir;
+  std::string original =
+      dir.write("original.itf", readFile(testing::fixture("../../examples/original.itf")));
+  std::string mutation =
+      dir.write("Mutation \u00e4.itf", readFile(testing::fixture("../../examples/mutation.itf")));
+};
+
+// The summary of the example pair, one line each, as the batch command prints it.
+const std::vector<std::string> kExampleSummary = {
+    "SurfaceCS_Geometrie: 5 Grenzlinien \u2013 2 identisch, 1 Ring ersetzt, 2 markiert, 1 "
+    "Teilst\u00fcck abgetrennt",
+    "Point_particulier: Inhalt entfernt (2 Zeilen)",
+    "PosPoint_particulier: Inhalt entfernt (1 Zeile)", "Neue Objektnummer: 999999",
+    "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte pr\u00fcfen."};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+  return text;
+}
+
+RECT boundsOf(HWND dialog, int control) {
+  RECT bounds{};
+  ::GetWindowRect(::GetDlgItem(dialog, control), &bounds);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
+  return bounds;
+}
+
+int heightOf(HWND window) {
+  RECT bounds{};
+  ::GetWindowRect(window, &bounds);
+  return bounds.bottom - bounds.top;
+}
+
+// The top of a line of a multi-line edit field in its client area.
+int lineTop(HWND field, int line) {
+  const LRESULT first = ::SendMessageW(field, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  return static_cast<short>(HIWORD(::SendMessageW(field, EM_POSFROMCHAR, first, 0)));
+}
+
+TEST_F(Win32Dialog, ASummaryShowsWholeBelowTheStatusLineAndGoesWithTheNextRun) {
+  ExamplePair pair;
+  OpenDialog open({pair.original, pair.mutation});
+  const HWND area = ::GetDlgItem(open.window, IDC_SUMMARY);
+  const int compactHeight = heightOf(open.window);
+  const RECT compactStart = boundsOf(open.window, IDC_START);
+  const RECT compactClose = boundsOf(open.window, IDOK);
+
+  click(open.window, IDC_START);
+  pumpMessages(open.window);
+
+  ASSERT_TRUE(open.messages.empty());
+  EXPECT_EQ(controlText(open.window, IDC_STATUS), "Konvertierung erfolgreich abgeschlossen");
+  EXPECT_TRUE(::IsWindowVisible(area));
+  EXPECT_EQ(controlText(open.window, IDC_SUMMARY), joined(kExampleSummary));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
+
+  // Below the status line, the save button beside it, the buttons below it; the dialog grew
+  // by as much as the buttons moved down, and they moved together.
+  const RECT status = boundsOf(open.window, IDC_STATUS);
+  const RECT summary = boundsOf(open.window, IDC_SUMMARY);
+  const RECT save = boundsOf(open.window, IDC_SAVE_REPORT);
+  const RECT start = boundsOf(open.window, IDC_START);
+  const RECT close = boundsOf(open.window, IDOK);
+  EXPECT_GE(summary.top, status.bottom);
+  EXPECT_EQ(save.top, summary.top);
+  EXPECT_GE(save.left, summary.right);
+  EXPECT_LT(summary.bottom, start.top);
+  EXPECT_LT(summary.bottom, close.top);
+  EXPECT_EQ(start.top - compactStart.top, close.top - compactClose.top);
+  EXPECT_EQ(heightOf(open.window) - compactHeight, start.top - compactStart.top);
+  RECT client{};
+  ::GetClientRect(open.window, &client);
+  EXPECT_LE(close.bottom, client.bottom);
+
+  // Every line shows whole, from the first, up to eight lines; more scroll.
+  const int lines = static_cast<int>(::SendMessageW(area, EM_GETLINECOUNT, 0, 0));
+  ASSERT_GE(lines, static_cast<int>(kExampleSummary.size()));
+  EXPECT_EQ(::SendMessageW(area, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  const int lineHeight = lineTop(area, 1) - lineTop(area, 0);
+  ASSERT_GT(lineHeight, 0);
+  RECT text{};
+  ::GetClientRect(area, &text);
+  const int shown = std::min(lines, 8);
+  EXPECT_LE(lineTop(area, shown - 1) + lineHeight, text.bottom) << lines << " lines";
+  if (lines > shown) {
+    EXPECT_GE(lineTop(area, shown), text.bottom - lineHeight / 2);
+  }
+
+  // A run that fails takes the summary away: the dialog is compact again.
+  std::filesystem::remove(testing::pathOf(pair.mutation));
+  click(open.window, IDC_START);
+  pumpMessages(open.window);
+  ASSERT_EQ(open.messages.size(), 1U);
+  EXPECT_FALSE(::IsWindowVisible(area));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
+  EXPECT_EQ(heightOf(open.window), compactHeight);
+  EXPECT_EQ(boundsOf(open.window, IDC_START).top, compactStart.top);
+  EXPECT_EQ(boundsOf(open.window, IDOK).top, compactClose.top);
+}
+
+TEST_F(Win32Dialog, TheSaveButtonAsksWhereWithTheMutationsNameAndSavesTheReport) {
+  ExamplePair pair;
+  OpenDialog open({pair.original, pair.mutation});
+  click(open.window, IDC_START);
+  pumpMessages(open.window);
+  ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
+
+  // Cancelled: nothing is written.
+  click(open.window, IDC_SAVE_REPORT);
+  ASSERT_EQ(open.saveRequests.size(), 1U);
+  const OPENFILENAMEW& request = open.saveRequests.front();
+  EXPECT_EQ(request.hwndOwner, open.window);
+  EXPECT_EQ(open.saveFilters.front(),
+            std::wstring(L"JSON (*.json)\0*.json\0All Files (*.*)\0*.*\0\0", 42));
+  EXPECT_EQ(request.nFilterIndex, 1U);
+  EXPECT_EQ(toUtf8(open.suggestedNames.front()), pair.mutation + ".report.json");
+  EXPECT_EQ(std::wstring(request.lpstrDefExt), L"json");
+  EXPECT_EQ(request.Flags & OFN_OVERWRITEPROMPT, static_cast<DWORD>(OFN_OVERWRITEPROMPT));
+  EXPECT_FALSE(std::filesystem::exists(testing::pathOf(pair.mutation + ".report.json")));
+
+  // Chosen: the report of the run, under a name outside ASCII.
+  const std::string chosen = pair.dir.file("Bericht \u00e9t\u00e9.json");
+  open.savePick = chosen;
+  click(open.window, IDC_SAVE_REPORT);
+  const std::string report = readFile(chosen);
+  EXPECT_EQ(report.rfind("{\n", 0), 0U);
+  EXPECT_NE(report.find("\"result\": \"converted\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"newObjectNumbers\": {\"first\":999999,\"last\":999999}"),
+            std::string::npos)
+      << report;
+  EXPECT_TRUE(open.messages.empty());
+
+  // A report that cannot be saved is a warning that names the file.
+  const std::string unreachable = pair.dir.file("no-folder\\r.json");
+  open.savePick = unreachable;
+  click(open.window, IDC_SAVE_REPORT);
+  ASSERT_EQ(open.messages.size(), 1U);
+  EXPECT_EQ(open.messages.front().style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+  EXPECT_EQ(toUtf8(open.messages.front().text)
+                .rfind("Der Bericht konnte nicht gespeichert werden.\n\n" + unreachable + ": ", 0),
+            0U)
+      << toUtf8(open.messages.front().text);
 }
 
 // ---------------------------------------------------------------------------------------

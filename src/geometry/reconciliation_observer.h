@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace orvanto::geometry {
+
+// What the reconciliation did with a boundary line of the mutation.
+enum class LineOutcome {
+  Identical,     // a reference line has the same vertices, in the same or the opposite order
+  RingKept,      // the ring test matched, but the rings share a first or last vertex: the
+                 // vertex lines were written as read
+  RingReplaced,  // the ring test matched: the reference ring's vertices were written
+  Marked,        // no counterpart: the last attribute gave way to the suffix
+};
+
+// One boundary line of the mutation, once it has been written.
+struct ReconciledLine {
+  std::string_view objectLine;  // the object line as read
+  LineOutcome outcome = LineOutcome::Marked;
+  // The 1-based number, in the original file, of the counterpart's object line; 0 for a
+  // marked line, and when the observer did not ask for the numbers.
+  std::int64_t referenceLine = 0;
+  // The objects split off the line: numbers firstNewObject, firstNewObject + 1, ...
+  std::int64_t firstNewObject = 0;
+  std::size_t newObjectCount = 0;
+};
+
+// Told what the reconciliation of the area-geometry tables does, table by table and line by
+// line, in file order. The views handed over are valid only during the call.
+class ReconciliationObserver {
+ public:
+  // Whether boundaryLine() is to tell the counterpart's line number in the original. The
+  // numbers are kept per reference line, which costs memory: ask only when they are used.
+  virtual bool wantsReferenceLines() const = 0;
+
+  // A table begins: its table line as written, whether the original holds it (behind the
+  // position its search started at) and how many reference lines were loaded from it.
+  virtual void tableStarted(std::string_view tableLine, bool inOriginal,
+                            std::size_t referenceLines) = 0;
+  // A boundary line of the table has been written.
+  virtual void boundaryLine(const ReconciledLine& line) = 0;
+  // The table's "ETAB" has been written. Not called when the run fails inside the table.
+  virtual void tableEnded() = 0;
+
+ protected:
+  ~ReconciliationObserver() = default;
+};
+
+}  // namespace orvanto::geometry
