@@ -151,7 +151,7 @@ echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || uptime)"
 get() { local name="${1}_${2//[^A-Za-z0-9_]/_}_$3"; echo "${!name}"; }
 
 echo
-printf "%-10s %-6s %9s %8s %8s %8s %8s %8s %8s %9s %9s %9s\n" program scale "input MB" "cpu s" \
+printf "%-15s %-6s %9s %8s %8s %8s %8s %8s %8s %9s %9s %9s\n" program scale "input MB" "cpu s" \
   "cpu/copy" "wall s" "wall/copy" "MB/s cpu" "MB/s wall" "peak MB" "table MB" "peak/table"
 for scale in $scales; do
   for list in "${lists[@]}"; do
@@ -159,7 +159,7 @@ for scale in $scales; do
       -v w="$(get wall "$list" "$scale")" -v cc="$(get cpu copy "$scale")" -v cw="$(get wall copy "$scale")" \
       -v r="$(get rss "$list" "$scale")" -v t="${table_bytes[$scale]}" 'BEGIN {
         mb = in_b / 1048576
-        printf "%-10s %-6s %9.1f %8.3f %8.2f %8.3f %8.2f %8.0f %8.0f %9.1f %9.1f %9.2f\n", p, s, mb, c,
+        printf "%-15s %-6s %9.1f %8.3f %8.2f %8.3f %8.2f %8.0f %8.0f %9.1f %9.1f %9.2f\n", p, s, mb, c,
           c / cc, w, w / cw, mb / c, mb / w, r / 1024, t / 1048576, r * 1024 / t
       }'
   done
