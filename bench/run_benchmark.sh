@@ -2,37 +2,50 @@
 # Times the conversion against a plain line-by-line copy of the same files.
 #
 # Builds the converter and the benchmark tools (Release) when needed, generates a large
-# original/mutation pair at scale 1 and 10 into a temporary folder, and times on the same
-# files, in turns:
+# original/mutation pair at scale 1 and 10, and runs on the same files, in turns, run by
+# run:
 #   (a) orvanto-bench-copy: reads the original, copies the mutation line by line, CR LF;
-#   (b) orvanto-convert ORIGINAL MUTATION (on a fresh copy of the mutation each time);
-#   (c) the same with --report (the JSON report of every boundary line).
-# It reports the best time of each over the repetitions, the ratio b/a, the throughput
-# (both input files per second), the peak memory, and checks the targets:
-#   - conversion at most 2x the copy, at both sizes;
-#   - with the report at most 1.15x the conversion without it, at scale 1;
-#   - the 10x input takes at most 12x the time of the 1x input;
+#   (b) orvanto-convert ORIGINAL MUTATION, on a fresh copy of the mutation each time (one
+#       or more converters, see ORVANTO_BENCH_CONVERT);
+#   (c) the same with --report (the JSON report of every boundary line), as the program
+#       "LABEL+report" (see ORVANTO_BENCH_REPORT).
+# Every run is started by orvanto-bench-time, which flushes dirty pages first (sync) and
+# measures the processor time (user + sys, all threads), the wall time and the peak
+# memory. The report gives the median of each over the runs, the ratios of the medians to
+# the copy's, the throughput and the peak memory, and checks the targets:
+#   - processor time at most 2.5x the copy's, at both sizes;
+#   - wall time at most 2x the copy's, at both sizes (this needs a second core that is
+#     free: the load average is shown before and after);
+#   - the 10x input takes at most 11x the processor time of the 1x input;
+#   - with the report at most 1.15x the processor time without it, at scale 1;
 #   - peak memory at most 2x the largest area-geometry table of the original + 8 MiB.
-# The targets are reported as PASS or FAIL; the script fails only when something breaks.
+# The targets are reported as PASS or FAIL; the script fails only when something breaks
+# (a run fails, or an output differs from the reference converter's).
 #
-# Settings (environment): ORVANTO_BENCH_BUILD_DIR (default build-bench at the top of the
-# work tree), ORVANTO_BENCH_REPS (default 5), ORVANTO_BENCH_SCALES (default "1 10"),
-# TMPDIR (where the files go; about 5 GB are needed at scale 10).
+# Settings (environment):
+#   ORVANTO_BENCH_BUILD_DIR  build folder (default build-bench at the top of the work tree)
+#   ORVANTO_BENCH_REPS       runs of each program per size (default 5)
+#   ORVANTO_BENCH_SCALES     sizes (default "1 10")
+#   ORVANTO_BENCH_CONVERT    the converters to time, as "LABEL=PATH ..." or one PATH
+#                            (default: the one just built); several are run in turns, so
+#                            that two builds are compared on the same files under the same
+#                            load
+#   ORVANTO_BENCH_REFERENCE  a converter whose output every converter's must equal byte
+#                            for byte (checked on each converter's first run at each size)
+#   ORVANTO_BENCH_REPORT     1 (default) to time each converter with --report as well,
+#                            0 not to (for converters without --report)
+#   ORVANTO_BENCH_PAIRS      a folder where the generated pairs are kept and reused
+#                            (default: a temporary folder, removed at the end)
+#   TMPDIR                   where the temporary files go (about 5 GB at scale 10)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVANTO_BENCH_BUILD_DIR:-$root/build-bench}"
 reps="${ORVANTO_BENCH_REPS:-5}"
 scales="${ORVANTO_BENCH_SCALES:-1 10}"
+reference="${ORVANTO_BENCH_REFERENCE:-}"
+with_report="${ORVANTO_BENCH_REPORT:-1}"
 allowance_kb=$((8 * 1024))
-
-if [ ! -x /usr/bin/time ]; then
-  echo "Installing the Debian package 'time' for /usr/bin/time ..."
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends time
-fi
 
 # Build (a no-op when everything is up to date).
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -42,98 +55,145 @@ else
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANTO_BUILD_BENCH=ON >/dev/null
 fi
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
-  --target orvanto-convert orvanto-bench-gen orvanto-bench-copy >/dev/null
+  --target orvanto-convert orvanto-bench-gen orvanto-bench-copy orvanto-bench-time >/dev/null
 gen="$build/bench/orvanto-bench-gen"
 copy="$build/bench/orvanto-bench-copy"
-convert="$build/src/cli/orvanto-convert"
+timed="$build/bench/orvanto-bench-time"
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/orvanto-bench.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-
-# Runs a command once; sets run_s (wall-clock seconds) and run_kb (peak resident set).
-measure() {
-  sync
-  local start end
-  start=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null
-  end=$EPOCHREALTIME
-  run_s=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
-  run_kb=$(tail -n 1 "$work/rss")
-}
-
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
-max() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 > a + 0) ? b : a }'; }
-
-declare -A copy_s convert_s report_s rss_kb table_bytes input_bytes
-echo "Benchmark: best of $reps runs each; files in $work"
-for scale in $scales; do
-  dir="$work/scale$scale"
-  mkdir -p "$dir"
-  info="$("$gen" --scale "$scale" "$dir/original.itf" "$dir/mutation.itf")"
-  table_bytes[$scale]=$(echo "$info" | awk '/^original/ { sub("largest_area_table_bytes=", "", $3); print $3 }')
-  orig_size=$(stat -c %s "$dir/original.itf")
-  mut_size=$(stat -c %s "$dir/mutation.itf")
-  input_bytes[$scale]=$((orig_size + mut_size))
-  cat "$dir/original.itf" "$dir/mutation.itf" >/dev/null  # into the page cache
-
-  best_copy="" best_convert="" best_report="" peak=""
-  for ((rep = 1; rep <= reps; rep++)); do
-    measure "$copy" "$dir/original.itf" "$dir/mutation.itf" "$dir/copy.itf"
-    best_copy=$(min "$best_copy" "$run_s")
-    rm -f "$dir/copy.itf"
-
-    cp "$dir/mutation.itf" "$dir/run.itf"
-    rm -f "$dir/run.bak"
-    measure "$convert" "$dir/original.itf" "$dir/run.itf"
-    best_convert=$(min "$best_convert" "$run_s")
-    peak=$(max "$peak" "$run_kb")
-    rm -f "$dir/run.itf" "$dir/run.bak"
-
-    cp "$dir/mutation.itf" "$dir/run.itf"
-    measure "$convert" --report "$dir/run.json" "$dir/original.itf" "$dir/run.itf"
-    best_report=$(min "$best_report" "$run_s")
-    rm -f "$dir/run.itf" "$dir/run.bak" "$dir/run.json"
-  done
-  copy_s[$scale]=$best_copy
-  convert_s[$scale]=$best_convert
-  report_s[$scale]=$best_report
-  rss_kb[$scale]=$peak
-  rm -rf "$dir"
+labels=()
+lists=(copy)  # the programs timed: the copy, each converter, each with --report
+declare -A program
+for item in ${ORVANTO_BENCH_CONVERT:-convert=$build/src/cli/orvanto-convert}; do
+  if [[ "$item" == *=* ]]; then label="${item%%=*}" path="${item#*=}"; else label=convert path="$item"; fi
+  labels+=("$label")
+  lists+=("$label")
+  if [ "$with_report" = 1 ]; then lists+=("$label+report"); fi
+  program[$label]="$(cd "$(dirname "$path")" && pwd)/$(basename "$path")"
 done
 
-echo
-printf "%-6s %9s %9s %10s %7s %10s %12s %12s %14s %9s\n" scale "input MB" "copy s" "convert s" \
-  ratio "copy MB/s" "convert MB/s" "peak RSS MB" "area table MB" "RSS/table"
+work="$(mktemp -d "${TMPDIR:-/tmp}/orvanto-bench.XXXXXX")"
+pairs="${ORVANTO_BENCH_PAIRS:-$work/pairs}"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$pairs"
+
+# Runs a command once under orvanto-bench-time and appends its figures to a list file.
+measure() {  # measure LIST COMMAND...
+  local list="$1"
+  shift
+  local line
+  if ! line="$("$timed" "$@")"; then
+    echo "failed: $*" >&2
+    exit 1
+  fi
+  echo "$line" >>"$list"
+}
+
+# The median of one field over a list file.
+median() {  # median LIST FIELD
+  sed -n "s/.*\\b$2=\\([0-9.]*\\).*/\\1/p" "$1" | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+maximum() { sed -n "s/.*\\b$2=\\([0-9.]*\\).*/\\1/p" "$1" | sort -g | tail -n 1; }
+
+echo "Benchmark: $reps runs of each program at each size, in turns; median figures"
+echo "Processors: $(nproc 2>/dev/null || echo '?'); load before: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || uptime)"
+declare -A table_bytes input_bytes
 for scale in $scales; do
-  awk -v s="$scale" -v in_b="${input_bytes[$scale]}" -v c="${copy_s[$scale]}" \
-    -v v="${convert_s[$scale]}" -v r="${rss_kb[$scale]}" -v t="${table_bytes[$scale]}" 'BEGIN {
-      mb = in_b / 1048576
-      printf "%-6s %9.1f %9.3f %10.3f %7.2f %10.0f %12.0f %12.1f %14.1f %9.2f\n", s, mb, c, v, v / c,
-        mb / c, mb / v, r / 1024, t / 1048576, r * 1024 / t
-    }'
+  dir="$pairs/scale$scale"
+  mkdir -p "$dir"
+  if [ ! -s "$dir/info.txt" ] || [ ! -f "$dir/original.itf" ] || [ ! -f "$dir/mutation.itf" ]; then
+    "$gen" --scale "$scale" "$dir/original.itf" "$dir/mutation.itf" >"$dir/info.txt"
+  fi
+  table_bytes[$scale]=$(awk '/^original/ { sub("largest_area_table_bytes=", "", $3); print $3 }' "$dir/info.txt")
+  input_bytes[$scale]=$(($(stat -c %s "$dir/original.itf") + $(stat -c %s "$dir/mutation.itf")))
+  cat "$dir/original.itf" "$dir/mutation.itf" >/dev/null  # into the page cache
+
+  if [ -n "$reference" ]; then
+    cp "$dir/mutation.itf" "$work/expected.itf"
+    "$reference" "$dir/original.itf" "$work/expected.itf" >/dev/null
+    rm -f "$work/expected.bak"
+  fi
+  rm -f "$work"/*.list
+  for ((rep = 1; rep <= reps; rep++)); do
+    measure "$work/copy.list" "$copy" "$dir/original.itf" "$dir/mutation.itf" "$work/copy.itf"
+    rm -f "$work/copy.itf"
+    for label in "${labels[@]}"; do
+      cp "$dir/mutation.itf" "$work/run.itf"
+      rm -f "$work/run.bak"
+      measure "$work/$label.list" "${program[$label]}" "$dir/original.itf" "$work/run.itf"
+      if [ -n "$reference" ] && [ "$rep" = 1 ]; then
+        if ! cmp -s "$work/run.itf" "$work/expected.itf"; then
+          echo "$label, scale $scale: the output differs from the reference converter's" >&2
+          cmp "$work/run.itf" "$work/expected.itf" >&2 || true
+          exit 1
+        fi
+      fi
+      rm -f "$work/run.itf" "$work/run.bak"
+      if [ "$with_report" = 1 ]; then
+        cp "$dir/mutation.itf" "$work/run.itf"
+        measure "$work/$label+report.list" "${program[$label]}" --report "$work/run.json" \
+          "$dir/original.itf" "$work/run.itf"
+        rm -f "$work/run.itf" "$work/run.bak" "$work/run.json"
+      fi
+    done
+  done
+  rm -f "$work/expected.itf"
+  for list in "${lists[@]}"; do
+    for field in cpu wall; do
+      eval "${field}_${list//[^A-Za-z0-9_]/_}_$scale=$(median "$work/$list.list" "$field")"
+    done
+    eval "rss_${list//[^A-Za-z0-9_]/_}_$scale=$(maximum "$work/$list.list" rss_kb)"
+  done
+  if [ -z "${ORVANTO_BENCH_PAIRS:-}" ]; then rm -rf "$dir"; fi
+done
+echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || uptime)"
+
+get() { local name="${1}_${2//[^A-Za-z0-9_]/_}_$3"; echo "${!name}"; }
+
+echo
+printf "%-15s %-6s %9s %8s %8s %8s %8s %8s %8s %9s %9s %9s\n" program scale "input MB" "cpu s" \
+  "cpu/copy" "wall s" "wall/copy" "MB/s cpu" "MB/s wall" "peak MB" "table MB" "peak/table"
+for scale in $scales; do
+  for list in "${lists[@]}"; do
+    awk -v p="$list" -v s="$scale" -v in_b="${input_bytes[$scale]}" -v c="$(get cpu "$list" "$scale")" \
+      -v w="$(get wall "$list" "$scale")" -v cc="$(get cpu copy "$scale")" -v cw="$(get wall copy "$scale")" \
+      -v r="$(get rss "$list" "$scale")" -v t="${table_bytes[$scale]}" 'BEGIN {
+        mb = in_b / 1048576
+        printf "%-15s %-6s %9.1f %8.3f %8.2f %8.3f %8.2f %8.0f %8.0f %9.1f %9.1f %9.2f\n", p, s, mb, c,
+          c / cc, w, w / cw, mb / c, mb / w, r / 1024, t / 1048576, r * 1024 / t
+      }'
+  done
 done
 
 echo
 verdict() { if [ "$1" = 1 ]; then echo PASS; else echo FAIL; fi; }
-for scale in $scales; do
-  ok=$(awk -v c="${copy_s[$scale]}" -v v="${convert_s[$scale]}" 'BEGIN { print (v <= 2 * c) ? 1 : 0 }')
-  echo "$(verdict "$ok")  scale $scale: conversion <= 2x copy ($(awk -v c="${copy_s[$scale]}" -v v="${convert_s[$scale]}" 'BEGIN { printf "%.2fx", v / c }'))"
-  if [ "$scale" = 1 ]; then
-    ok=$(awk -v v="${convert_s[$scale]}" -v r="${report_s[$scale]}" 'BEGIN { print (r <= 1.15 * v) ? 1 : 0 }')
-    echo "$(verdict "$ok")  scale $scale: with --report <= 1.15x without ($(awk -v v="${convert_s[$scale]}" -v r="${report_s[$scale]}" 'BEGIN { printf "%.2fx", r / v }'))"
-  fi
-  ok=$(awk -v r="${rss_kb[$scale]}" -v t="${table_bytes[$scale]}" -v a="$allowance_kb" \
-    'BEGIN { print (r * 1024 <= 2 * t + a * 1024) ? 1 : 0 }')
-  echo "$(verdict "$ok")  scale $scale: peak memory <= 2x largest area table + 8 MiB ($(awk -v r="${rss_kb[$scale]}" -v t="${table_bytes[$scale]}" -v a="$allowance_kb" 'BEGIN { printf "%.1f MiB of %.1f MiB", r / 1024, (2 * t / 1024 + a) / 1024 }'))"
-done
+check() {  # check CONDITION-AWK-EXPRESSION TEXT (variables a, b, t, l in the expression)
+  local ok
+  ok=$(awk "BEGIN { print ($1) ? 1 : 0 }")
+  echo "$(verdict "$ok")  $2"
+}
 set -- $scales
-if [ $# -ge 2 ]; then
-  small=$1
-  large=${!#}
-  factor=$((large / small))
-  limit=$(awk -v f="$factor" 'BEGIN { print f * 1.2 }')
-  growth=$(awk -v a="${convert_s[$small]}" -v b="${convert_s[$large]}" 'BEGIN { printf "%.2f", b / a }')
-  copy_growth=$(awk -v a="${copy_s[$small]}" -v b="${copy_s[$large]}" 'BEGIN { printf "%.2f", b / a }')
-  ok=$(awk -v g="$growth" -v l="$limit" 'BEGIN { print (g <= l) ? 1 : 0 }')
-  echo "$(verdict "$ok")  ${factor}x input: conversion takes ${growth}x the time (limit ${limit}x; copy ${copy_growth}x)"
-fi
+for label in "${labels[@]}"; do
+  for scale in $scales; do
+    c=$(get cpu "$label" "$scale") cc=$(get cpu copy "$scale")
+    w=$(get wall "$label" "$scale") cw=$(get wall copy "$scale")
+    r=$(get rss "$label" "$scale") t=${table_bytes[$scale]}
+    check "$c <= 2.5 * $cc" "$label, scale $scale: processor time <= 2.5x the copy's ($(awk -v a="$c" -v b="$cc" 'BEGIN { printf "%.2fx", a / b }'))"
+    check "$w <= 2 * $cw" "$label, scale $scale: wall time <= 2x the copy's ($(awk -v a="$w" -v b="$cw" 'BEGIN { printf "%.2fx", a / b }'))"
+    check "$r * 1024 <= 2 * $t + $allowance_kb * 1024" "$label, scale $scale: peak memory <= 2x largest area table + 8 MiB ($(awk -v r="$r" -v t="$t" -v a="$allowance_kb" 'BEGIN { printf "%.1f MiB of %.1f MiB", r / 1024, (2 * t / 1024 + a) / 1024 }'))"
+  done
+  if [ "$with_report" = 1 ]; then
+    c=$(get cpu "$label" "$1") cr=$(get cpu "$label+report" "$1")
+    check "$cr <= 1.15 * $c" "$label, scale $1: with --report <= 1.15x the processor time without ($(awk -v a="$cr" -v b="$c" 'BEGIN { printf "%.2fx", a / b }'))"
+  fi
+  if [ $# -ge 2 ]; then
+    small=$1
+    large=${!#}
+    factor=$((large / small))
+    limit=$(awk -v f="$factor" 'BEGIN { print f * 1.1 }')
+    growth=$(awk -v a="$(get cpu "$label" "$small")" -v b="$(get cpu "$label" "$large")" 'BEGIN { printf "%.2f", b / a }')
+    wall_growth=$(awk -v a="$(get wall "$label" "$small")" -v b="$(get wall "$label" "$large")" 'BEGIN { printf "%.2f", b / a }')
+    copy_growth=$(awk -v a="$(get cpu copy "$small")" -v b="$(get cpu copy "$large")" 'BEGIN { printf "%.2f", b / a }')
+    check "$growth <= $limit" "$label, ${factor}x input: ${growth}x the processor time (limit ${limit}x; wall ${wall_growth}x; copy ${copy_growth}x)"
+  fi
+done

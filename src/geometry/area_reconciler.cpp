@@ -1,5 +1,7 @@
 #include "geometry/area_reconciler.h"
 
+#include <exception>
+
 #include "geometry/boundary_line_reader.h"
 #include "text/byte_strings.h"
 
@@ -13,36 +15,73 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
     m_observer->tableStarted(tableLine, inOriginal, m_store.referenceLineCount());
   }
 
-  BoundaryLineReader lines(mutation);
-  MutationLine current;  // views the reader's line until its next read
-  while (const BoundaryLine* line = lines.next()) {
-    current.assign(*line);
-    m_store.prefetchFor(current);
-    const Match match = m_matcher.match(m_store, current);
-
-    // The object line: as read when the line has a counterpart; otherwise its last
-    // attribute gives way to the suffix.
-    std::string_view objectLine = line->objectLine;
-    if (!match.found) {
-      const std::string_view trimmed = text::trimRight(objectLine);
-      const std::size_t blank = trimmed.rfind(' ');
-      m_objectLine.assign(trimmed.substr(0, blank == std::string_view::npos ? 0 : blank));
-      m_objectLine += m_suffix;
-      objectLine = m_objectLine;
+  // A ring of kWindow lines; the oldest, at `oldest`, is matched and written next, and its
+  // place takes the next line of the table.
+  std::vector<std::unique_ptr<WindowLine>> window;
+  window.reserve(kWindow);
+  for (std::size_t i = 0; i < kWindow; ++i)
+    window.push_back(std::make_unique<WindowLine>(mutation));
+  // A failure to read a line (a read error, a line without vertices) waits until the
+  // lines before it are matched and written, and is thrown then: what is written, and in
+  // which order, is what a reading of one line at a time writes before it fails.
+  std::exception_ptr readFailure;
+  bool tableEnded = false;
+  auto readInto = [&](WindowLine& slot) {
+    if (tableEnded) return false;
+    try {
+      slot.read = slot.reader.next();
+      if (slot.read != nullptr) slot.line.assign(*slot.read);
+    } catch (...) {
+      readFailure = std::current_exception();
+      slot.read = nullptr;
     }
-    output.writeLine(objectLine);
-
-    NewObjects newObjects;
-    if (match.takesRing) {
-      writeRing(output, m_store.referenceLine(match.ring));
-    } else {
-      newObjects = m_splitter.writeVertexLines(output, current, m_store, objectLine, policy);
+    if (slot.read == nullptr) {
+      tableEnded = true;  // the reader has read "ETAB" (or the file ended): read no more
+      return false;
     }
-    output.writeLine(line->endLine);  // "ELIN", or an empty line when the file ended first
-    if (m_observer != nullptr) report(*line, match, newObjects);
+    m_store.prefetchFor(slot.line);
+    return true;
+  };
+  std::size_t held = 0;
+  while (held < kWindow && readInto(*window[held])) ++held;
+  for (std::size_t oldest = 0; held > 0; oldest = (oldest + 1) % kWindow) {
+    if (held > kWindow / 2) {
+      m_store.prefetchEndPointsFor(window[(oldest + kWindow / 2) % kWindow]->line);
+    }
+    reconcileLine(*window[oldest], policy, output);
+    --held;
+    if (readInto(*window[oldest])) ++held;
   }
+  if (readFailure) std::rethrow_exception(readFailure);
   output.writeLine(kEndOfTableKeyword);
   if (m_observer != nullptr) m_observer->tableEnded();
+}
+
+void AreaReconciler::reconcileLine(const WindowLine& current, SplitPolicy policy,
+                                   platform::LineWriter& output) {
+  const BoundaryLine* line = current.read;
+  const Match match = m_matcher.match(m_store, current.line);
+
+  // The object line: as read when the line has a counterpart; otherwise its last
+  // attribute gives way to the suffix.
+  std::string_view objectLine = line->objectLine;
+  if (!match.found) {
+    const std::string_view trimmed = text::trimRight(objectLine);
+    const std::size_t blank = trimmed.rfind(' ');
+    m_objectLine.assign(trimmed.substr(0, blank == std::string_view::npos ? 0 : blank));
+    m_objectLine += m_suffix;
+    objectLine = m_objectLine;
+  }
+  output.writeLine(objectLine);
+
+  NewObjects newObjects;
+  if (match.takesRing) {
+    writeRing(output, m_store.referenceLine(match.ring));
+  } else {
+    newObjects = m_splitter.writeVertexLines(output, current.line, m_store, objectLine, policy);
+  }
+  output.writeLine(line->endLine);  // "ELIN", or an empty line when the file ended first
+  if (m_observer != nullptr) report(*line, match, newObjects);
 }
 
 void AreaReconciler::report(const BoundaryLine& line, const Match& match,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,8 +26,16 @@ namespace orvanto::geometry {
 // may take the vertices of a reference ring; every other line keeps its vertex lines as
 // read and may be cut at end points (BoundaryLineSplitter). Lines between the boundary
 // lines are dropped.
+//
+// The lines of a table are read a window ahead of the one being matched (kWindow lines):
+// each line read has its hash slots fetched at once and its end points half a window
+// later, so that the cache misses of many lines overlap instead of following each other.
+// The output is the same as with one line at a time, also when a line cannot be read.
 class AreaReconciler {
  public:
+  // The boundary lines read ahead of the one being matched, that one included.
+  static constexpr std::size_t kWindow = 16;
+
   // `suffix` replaces the last attribute of a boundary line without counterpart: " @", or
   // " 0" in test mode. `observer`, when given, is told what becomes of every table and
   // boundary line; it must outlive the reconciler.
@@ -41,13 +51,24 @@ class AreaReconciler {
   // up to and including its "ETAB" line (or to the end of the file) and writes its body
   // and "ETAB". `tableLine` may view the mutation reader's buffer.
   //
-  // Throws InputError for a boundary line of the mutation without vertex lines.
+  // Throws InputError for a boundary line of the mutation without vertex lines, once the
+  // lines before it are written.
   void reconcileTable(std::string_view tableLine, SplitPolicy policy,
                       platform::LineReader& mutation, platform::LineReader& original,
                       platform::LineWriter& output);
 
  private:
+  // A boundary line of the window: its own copy of the line (the reader that read it)
+  // and its hashes.
+  struct WindowLine {
+    explicit WindowLine(platform::LineReader& lines) : reader(lines) {}
+    BoundaryLineReader reader;
+    const BoundaryLine* read = nullptr;
+    MutationLine line;
+  };
+
   bool loadReferenceLines(const std::string& tableLine, platform::LineReader& original);
+  void reconcileLine(const WindowLine& current, SplitPolicy policy, platform::LineWriter& output);
   void writeRing(platform::LineWriter& output, const ReferenceLine& ring);
   void report(const BoundaryLine& line, const Match& match, const NewObjects& newObjects);
 

@@ -176,6 +176,13 @@ void BoundaryLineStore::prefetchFor(const MutationLine& line) const noexcept {
   if (line.closed()) m_ringGroupIndex.prefetchSlot(line.ringHash());
 }
 
+void BoundaryLineStore::prefetchEndPointsFor(const MutationLine& line) const noexcept {
+  for (std::size_t k = 0; k < line.vertexCount(); ++k) {
+    m_endPointIndex.peekHomeSlot(line.vertexHash(k),
+                                 [&](std::uint32_t entry) { prefetch(&m_endPoints[entry]); });
+  }
+}
+
 // The lines of an end point's list, in file order, that have `vertexCount` vertices and
 // come before line `before`.
 void BoundaryLineStore::addCandidates(std::uint32_t firstNode, std::uint32_t vertexCount,

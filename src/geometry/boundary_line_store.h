@@ -93,7 +93,7 @@ class BoundaryLineStore {
     const Vertex vertex = m_texts.vertex(m_endPoints[i].vertex);
     return {{}, vertex.first, vertex.second};
   }
-  bool isEndPoint(std::string_view first, std::string_view second) const noexcept {
+  bool isEndPoint(std::string_view first, std::string_view second) const {
     return findEndPoint(first, second, hashPoint(first, second)) != HashIndex::kNone;
   }
   // Whether vertex `k` of `line` is an end point.
@@ -105,6 +105,9 @@ class BoundaryLineStore {
   // Fetches the index slots that the queries for `line` look at: every vertex is looked up
   // (the first and the last for the candidates, the inner ones for splitting).
   void prefetchFor(const MutationLine& line) const noexcept;
+  // The next step ahead of the queries, some lines after prefetchFor(): fetches the end
+  // points that the slots fetched then name, for the vertices of `line`.
+  void prefetchEndPointsFor(const MutationLine& line) const noexcept;
 
   // The candidate query. Sets `out` to the indexes of the reference lines that can be the
   // first match of `line` (BoundaryLineMatcher), in ascending order and without repeats:

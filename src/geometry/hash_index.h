@@ -47,6 +47,20 @@ class HashIndex {
     if (m_size != 0) prefetch(&m_slots.get()[tagOf(hash) & (m_size - 1)]);
   }
 
+  // Calls `visit(entry)` for the entry in the home slot of `hash` when it has the hash's
+  // tag, without asking whether it has the key: so that the owner can fetch the entry
+  // ahead of a find() once the slot is in the cache (prefetchSlot). Entries in later slots
+  // of the probe are not visited.
+  template <typename Visit>
+  void peekHomeSlot(std::uint64_t hash, Visit&& visit) const noexcept {
+    if (m_size == 0) return;
+    const std::uint32_t tag = tagOf(hash);
+    const std::uint64_t value = m_slots.get()[tag & (m_size - 1)];
+    if (value != 0 && static_cast<std::uint32_t>(value >> 32) == tag) {
+      visit(static_cast<std::uint32_t>(value) - 1);
+    }
+  }
+
  private:
   static std::uint32_t tagOf(std::uint64_t hash) noexcept {
     return static_cast<std::uint32_t>(hash >> 32);

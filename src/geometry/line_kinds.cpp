@@ -1,9 +1,13 @@
 #include "geometry/line_kinds.h"
 
+#include "geometry/plain_vertex_line.h"
+
 namespace orvanto::geometry {
 
-// One pass over the line: every vertex line of both files is split here.
-Vertex splitVertexLine(std::string_view line) noexcept {
+namespace {
+
+// The general rule, byte by byte.
+Vertex splitByGeneralRule(std::string_view line) noexcept {
   auto isWhite = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   auto view = [](const char* from, const char* to) {
     return std::string_view(from, static_cast<std::size_t>(to - from));
@@ -32,6 +36,15 @@ Vertex splitVertexLine(std::string_view line) noexcept {
   while (blank != end && *blank != ' ') ++blank;
   vertex.second = view(at, blank);
   return vertex;
+}
+
+}  // namespace
+
+// Every vertex line of both files is split here; most have the plain form.
+Vertex splitVertexLine(std::string_view line) noexcept {
+  Vertex vertex;
+  if (plain::splitPlainVertexLine(line, vertex)) return vertex;
+  return splitByGeneralRule(line);
 }
 
 std::string_view lastAttribute(std::string_view objectLine) noexcept {

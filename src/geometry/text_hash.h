@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // Hashes of the short texts that the boundary-line store indexes. Coordinates are a dozen
@@ -51,10 +52,42 @@ inline std::uint64_t finish(std::uint64_t h) noexcept {
 
 namespace orvanto::geometry {
 
-// The key of an end point: its two coordinates.
-inline std::uint64_t hashPoint(std::string_view first, std::string_view second) noexcept {
+// The key of an end point: its coordinate pair as one text, the first coordinate, a blank
+// and the second, as a vertex line in its plain form holds it. Coordinates never hold a
+// blank, so two points have the same pair exactly when both coordinates are equal.
+inline std::uint64_t hashPair(std::string_view pair) noexcept {
   using namespace hashing;
-  return finish(foldText(foldText(0x243f6a8885a308d3ULL, first), second));
+  return finish(foldText(0x243f6a8885a308d3ULL, pair));
+}
+
+namespace hashing {
+
+// The pair put together from coordinates that do not stand side by side.
+inline std::uint64_t hashApartPair(std::string_view first, std::string_view second) {
+  char buffer[128];
+  const std::size_t size = first.size() + 1 + second.size();
+  if (size <= sizeof buffer) {
+    first.copy(buffer, first.size());
+    buffer[first.size()] = ' ';
+    second.copy(buffer + first.size() + 1, second.size());
+    return hashPair(std::string_view(buffer, size));
+  }
+  std::string pair;
+  pair.reserve(size);
+  pair.append(first).append(1, ' ').append(second);
+  return hashPair(pair);
+}
+
+}  // namespace hashing
+
+// The same key from the two coordinates: the pair is viewed in place when they stand side
+// by side with one blank between, and put together otherwise.
+inline std::uint64_t hashPoint(std::string_view first, std::string_view second) {
+  const char* const end = first.data() + first.size();
+  if (first.data() != nullptr && second.data() == end + 1 && *end == ' ') [[likely]] {
+    return hashPair(std::string_view(first.data(), first.size() + 1 + second.size()));
+  }
+  return hashing::hashApartPair(first, second);
 }
 
 // The key of a group of rings: their vertex count and last attribute.

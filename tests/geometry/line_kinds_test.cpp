@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
+
+#include "geometry/plain_vertex_line.h"
+#include "geometry/text_hash.h"
 
 namespace orvanto::geometry {
 namespace {
@@ -81,6 +85,80 @@ TEST(SplitVertexLine, OnlyBlanksSeparateAndTheRestIsTrimmed) {
     EXPECT_EQ(vertex.first, c.first) << '"' << c.line << '"';
     EXPECT_EQ(vertex.second, c.second) << '"' << c.line << '"';
   }
+}
+
+// The token rule written out plainly, as a reference for the split of any line.
+Vertex splitPlainly(const std::string& line, std::string& storage) {
+  auto isWhite = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  auto trim = [&](std::string text) {
+    while (!text.empty() && isWhite(text.back())) text.pop_back();
+    std::size_t begin = 0;
+    while (begin < text.size() && isWhite(text[begin])) ++begin;
+    return text.substr(begin);
+  };
+  std::size_t blank = line.find(' ');
+  const std::string keyword = line.substr(0, blank);
+  std::string rest = blank == std::string::npos ? std::string() : trim(line.substr(blank + 1));
+  blank = rest.find(' ');
+  const std::string first = rest.substr(0, blank);
+  rest = blank == std::string::npos ? std::string() : trim(rest.substr(blank + 1));
+  const std::string second = rest.substr(0, rest.find(' '));
+  storage = keyword + first + second;
+  const std::string_view all = storage;
+  return {all.substr(0, keyword.size()), all.substr(keyword.size(), first.size()),
+          all.substr(keyword.size() + first.size())};
+}
+
+// Lines of every length around the widths that the plain form scans at once, from bytes
+// that matter to the rule: blanks, the other white space, digits, points, letters.
+TEST(SplitVertexLine, EveryLineSplitsAsThePlainRuleSaysWhateverItsLength) {
+  std::mt19937 random(20240611);
+  const std::string alphabet = "  \t\r\v\f\n0123456789.-ALIPTSR";
+  const std::string plainForms[] = {"LIPT 2600123.456 1200456.789", "STPT 1 2", "X 1.0 2.0"};
+  int plainSplits = 0;
+  for (int round = 0; round < 60000; ++round) {
+    std::string line;
+    if (round % 3 == 0) {
+      // A plain line, lengthened or changed at one byte.
+      line = plainForms[static_cast<std::size_t>(round) % 3];
+      const std::size_t grow = random() % 60;
+      line.insert(line.find(' ') + 1, std::string(grow, '7'));
+      line[random() % line.size()] = alphabet[random() % alphabet.size()];
+    } else {
+      const std::size_t length = random() % 80;
+      for (std::size_t i = 0; i < length; ++i) line += alphabet[random() % alphabet.size()];
+    }
+    std::string storage;
+    const Vertex expected = splitPlainly(line, storage);
+    const Vertex actual = splitVertexLine(line);
+    ASSERT_EQ(actual.keyword, expected.keyword) << '"' << line << '"';
+    ASSERT_EQ(actual.first, expected.first) << '"' << line << '"';
+    ASSERT_EQ(actual.second, expected.second) << '"' << line << '"';
+    Vertex plainVertex;
+    if (plain::splitPlainVertexLine(line, plainVertex)) {
+      ++plainSplits;
+      // The plain form's coordinates stand side by side: their pair is viewed in place.
+      EXPECT_EQ(plainVertex.second.data(), plainVertex.first.data() + plainVertex.first.size() + 1);
+    }
+  }
+  EXPECT_GT(plainSplits, 10000);
+}
+
+// The key of a point is that of its pair as one text, whether the coordinates stand side
+// by side in a line or apart.
+TEST(HashPoint, IsTheHashOfTheCoordinatePair) {
+  const std::string line = "LIPT 2600123.456 1200456.789";
+  const Vertex inPlace = splitVertexLine(line);
+  const std::string apart = "LIPT   2600123.456  1200456.789";
+  const Vertex spread = splitVertexLine(apart);
+  const std::uint64_t expected = hashPair("2600123.456 1200456.789");
+  EXPECT_EQ(hashPoint(inPlace.first, inPlace.second), expected);
+  EXPECT_EQ(hashPoint(spread.first, spread.second), expected);
+  EXPECT_EQ(hashPoint("2600123.456", "1200456.789"), expected);
+  const std::string longFirst(300, '1');
+  EXPECT_EQ(hashPoint(longFirst, "2"), hashPair(longFirst + " 2"));
+  EXPECT_NE(hashPoint("2600123.456", "1200456.78"), expected);
+  EXPECT_NE(hashPoint("1200456.789", "2600123.456"), expected);
 }
 
 TEST(SplitVertexLine, TheArcTestLooksAtTheWholeKeywordToken) {

@@ -575,7 +575,10 @@ class CaseGenerator {
   }
 
   // The bodies of one area-geometry table in both files.
-  void AreaTable(std::vector<std::string>& original, std::vector<std::string>& mutation) {
+  // `mutationLines`: how many boundary lines the mutation's table has; a random number
+  // up to 20 when negative.
+  void AreaTable(std::vector<std::string>& original, std::vector<std::string>& mutation,
+                 int mutationLines = -1) {
     std::vector<GenLine> refs;
     const int count = Int(0, 20);
     for (int i = 0; i < count; ++i) {
@@ -594,7 +597,7 @@ class CaseGenerator {
       Stray(original);
       WriteLine(original, line, true);
     }
-    const int mutCount = Int(0, 20);
+    const int mutCount = mutationLines < 0 ? Int(0, 20) : mutationLines;
     for (int i = 0; i < mutCount; ++i) {
       GenLine line;
       if (!refs.empty() && Chance(0.7)) {
@@ -937,6 +940,93 @@ TEST(MatcherEquivalence, EveryLineMatchesLikeThePlainScanWhateverTheReadBuffer) 
     }
   }
   ExpectCovered(coverage);
+}
+
+// The reconciler reads a window of boundary lines ahead of the one it matches: tables of
+// lengths on and around the window's size and its half, ended by "ETAB" or cut off by the
+// end of the file inside the window (and inside a boundary line), rewrite like the plain
+// converter's; a line without vertices anywhere in the window fails the table.
+TEST(MatcherEquivalence, TablesAroundTheReadAheadWindowRewriteLikeThePlainScan) {
+  Coverage coverage;
+  constexpr std::size_t w = orvanto::geometry::AreaReconciler::kWindow;
+  const std::size_t lengths[] = {0, 1,     w / 2 - 1, w / 2, w / 2 + 1, w - 1,
+                                 w, w + 1, 2 * w - 1, 2 * w, 2 * w + 1, 3 * w + w / 2};
+  int failed = 0;
+  for (const std::size_t length : lengths) {
+    for (std::uint64_t seed = 3001; seed <= 3012; ++seed) {
+      const bool cutOff = seed % 2 == 0;
+      CaseGenerator gen(seed * 100 + length);
+      std::vector<std::string> origBody;
+      std::vector<std::string> mutBody;
+      gen.AreaTable(origBody, mutBody, static_cast<int>(length));
+      origBody.insert(origBody.begin(), "TABL SurfaceCS_Geometrie");
+      origBody.emplace_back("ETAB");
+      if (!cutOff) {
+        mutBody.insert(mutBody.end(), {"ETAB", "ETOP"});
+      } else if (!mutBody.empty() && mutBody.back() == "ELIN") {
+        mutBody.pop_back();  // the file ends inside the last boundary line
+      }
+      if (seed % 4 == 1 && length > 0) {
+        // A boundary line without vertices before the object line of line `length` / 2 +
+        // seed % 3, somewhere in the first window or a later one.
+        std::size_t objects = 0;
+        for (std::size_t i = 0; i < mutBody.size(); ++i) {
+          if (StartsWith(mutBody[i], "OBJE") && objects++ == length / 2 + seed % 3) {
+            mutBody.insert(mutBody.begin() + static_cast<std::ptrdiff_t>(i), {"OBJE 77 x", "ELIN"});
+            break;
+          }
+        }
+      }
+      const std::string originalBytes = gen.Render(origBody, false);
+      const std::string mutationBytes = gen.Render(mutBody, false);
+      const std::string what = "length " + std::to_string(length) + ", seed " +
+                               std::to_string(seed) + (cutOff ? ", cut off" : "");
+
+      PlainConverter plain(" @", coverage);
+      LineList plainBackup(mutationBytes);
+      LineList plainOriginal(originalBytes);
+      std::string expected;
+      const bool converts = plain.RewriteTable("TABL SurfaceCS_Geometrie", plainBackup,
+                                               plainOriginal, false, expected);
+
+      ScratchDir dir;
+      const std::string originalPath = dir.write("original.itf", originalBytes);
+      const std::string mutationPath = dir.write("mutation.itf", mutationBytes);
+      const std::size_t bufferSize = seed % 3 == 0 ? 5 : 4096;
+      orvanto::geometry::AreaReconciler reconciler(" @");
+      orvanto::platform::LineReader original(originalPath, bufferSize);
+      orvanto::platform::LineReader backup(mutationPath, bufferSize);
+      orvanto::platform::LineWriter output(dir.file("output.itf"));
+      if (!converts) {
+        // The lines before the one without vertices are written as the plain converter
+        // writes them, however far ahead that line was read.
+        ++failed;
+        EXPECT_THROW(reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
+                                               orvanto::geometry::SplitPolicy::AtEndPoints, backup,
+                                               original, output),
+                     orvanto::geometry::InputError)
+            << what;
+        output.close();
+        EXPECT_EQ(readFile(dir.file("output.itf")), expected) << what;
+        continue;
+      }
+      reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
+                                orvanto::geometry::SplitPolicy::AtEndPoints, backup, original,
+                                output);
+      output.close();
+      ASSERT_EQ(readFile(dir.file("output.itf")), expected) << what;
+      // The reconciler reads no further than the plain converter: up to the table's
+      // "ETAB" (the "ETOP" after it, or a line after a stray "ETAB", is left for the line
+      // loop).
+      std::string rest;
+      std::string plainRest;
+      const bool plainMore = plainBackup.Read(plainRest);
+      EXPECT_EQ(backup.readLine(rest), plainMore) << what;
+      EXPECT_EQ(rest, plainRest) << what;
+    }
+  }
+  ExpectCovered(coverage);
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace
