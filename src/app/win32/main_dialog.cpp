@@ -23,6 +23,12 @@ constexpr DWORD kLongestPath = 32768;
 constexpr int kSummaryLinesShown = 8;
 // The space between the summary area and the buttons below it, in dialog units.
 constexpr int kSummaryGap = 8;
+// The room a push button leaves on either side of its caption (frame and focus
+// rectangle), in dialog units.
+constexpr int kCaptionMargin = 4;
+// The least space between the start button and the column of buttons on its right, in
+// dialog units.
+constexpr int kButtonGap = 6;
 
 // A picker's filter in the form of OPENFILENAMEW: name NUL pattern NUL ... NUL.
 std::wstring pickerFilter(const std::vector<FileFilter>& choices) {
@@ -71,6 +77,22 @@ int lineHeight(HWND control) {
   ::SelectObject(context, before);
   ::ReleaseDC(control, context);
   return metrics.tmHeight;
+}
+
+// The width of a control's caption in its font, in pixels.
+int captionWidth(HWND control) {
+  const int length = ::GetWindowTextLengthW(control);
+  std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
+  caption.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(control, caption.data(), static_cast<int>(caption.size()))));
+  const HDC context = ::GetDC(control);
+  const HGDIOBJ before =
+      ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  ::SelectObject(context, before);
+  ::ReleaseDC(control, context);
+  return extent.cx;
 }
 
 // The area of a row in client coordinates: from its label to its picker button.
@@ -196,12 +218,58 @@ void MainDialog::initialise() {
   setText(m_window, IDC_SELECT_MUTATION, texts.selectFileButton);
   setText(m_window, IDOK, texts.closeButton);
   setText(m_window, IDC_SAVE_REPORT, texts.saveReportButton);
+  fitButtonsToCaptions();
 
   // No button is the default: Enter on a button presses it, anywhere else it sends IDOK,
   // the close button's command.
   ::SendMessageW(m_window, DM_SETDEFID, 0, 0);
   ::DragAcceptFiles(m_window, TRUE);
   m_controller.setView(this);
+}
+
+void MainDialog::fitButtonsToCaptions() {
+  // The template's buttons suit the German captions; a longer caption (the French ones)
+  // widens its button instead of being cut off. The column of buttons on the right keeps
+  // one width and its left edge, and the dialog grows by as much to the right; the start
+  // button grows into the free space on its right.
+  RECT units{0, 0, kCaptionMargin, kButtonGap};
+  ::MapDialogRect(m_window, &units);
+  const int margin = units.right;
+  const int gap = units.bottom;
+  const auto neededWidth = [&](int button) {
+    return captionWidth(::GetDlgItem(m_window, button)) + 2 * margin;
+  };
+  const auto widen = [&](int button, int by) {
+    const RECT bounds = boundsOf(m_window, button);
+    ::SetWindowPos(::GetDlgItem(m_window, button), nullptr, 0, 0, bounds.right - bounds.left + by,
+                   bounds.bottom - bounds.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+
+  const std::initializer_list<int> column = {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION,
+                                             IDC_SAVE_REPORT, IDOK};
+  int columnWidth = 0;
+  int needed = 0;
+  for (const int button : column) {
+    const RECT bounds = boundsOf(m_window, button);
+    columnWidth = std::max(columnWidth, static_cast<int>(bounds.right - bounds.left));
+    needed = std::max(needed, neededWidth(button));
+  }
+  if (needed > columnWidth) {
+    for (const int button : column) {
+      const RECT bounds = boundsOf(m_window, button);
+      widen(button, needed - (bounds.right - bounds.left));
+    }
+    RECT window{};
+    ::GetWindowRect(m_window, &window);
+    ::SetWindowPos(m_window, nullptr, 0, 0, window.right - window.left + needed - columnWidth,
+                   window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  const RECT start = boundsOf(m_window, IDC_START);
+  const int room = static_cast<int>(boundsOf(m_window, IDOK).left - gap - start.left);
+  const int startWidth = std::min(neededWidth(IDC_START), room);
+  if (startWidth > start.right - start.left)
+    widen(IDC_START, startWidth - (start.right - start.left));
 }
 
 void MainDialog::command(int control) {

@@ -70,6 +70,7 @@ class MainDialog : private DialogView {
   // Moves the start and close buttons `pixels` below their place in the template and makes
   // the dialog as much higher.
   void moveButtonsDown(int pixels);
+  void fitButtonsToCaptions();
   void takeDrop(HDROP drop);
   void close(int result);
 

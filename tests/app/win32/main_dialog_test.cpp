@@ -48,6 +48,33 @@ std::string controlText(HWND dialog, int control) {
   return toUtf8(textOf(::GetDlgItem(dialog, control)));
 }
 
+RECT boundsOf(HWND dialog, int control) {
+  RECT bounds{};
+  ::GetWindowRect(::GetDlgItem(dialog, control), &bounds);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
+  return bounds;
+}
+
+// The width of a control's caption in the control's font, in pixels.
+int captionWidth(HWND control) {
+  const std::wstring caption = textOf(control);
+  const HDC context = ::GetDC(control);
+  const HGDIOBJ before =
+      ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
+  ::SelectObject(context, before);
+  ::ReleaseDC(control, context);
+  return extent.cx;
+}
+
+// A width in dialog units, in pixels of this dialog.
+int dialogUnits(HWND dialog, int width) {
+  RECT units{0, 0, width, 0};
+  ::MapDialogRect(dialog, &units);
+  return units.right;
+}
+
 // Handles what is waiting for the window, as a message loop would.
 void pumpMessages(HWND dialog) {
   MSG message;
@@ -150,6 +177,7 @@ struct CaptionCase {
   const char* name;
   Language language;
   std::vector<std::pair<int, std::string>> captions;  // control, caption
+  bool templateWidths;  // the captions fit the buttons of the template as they are
 };
 void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -167,6 +195,34 @@ TEST_P(Captions, AreTheCataloguesInTheUsersLanguage) {
   for (const int field : {IDC_ORIGINAL_PATH, IDC_MUTATION_PATH, IDC_STATUS, IDC_SUMMARY}) {
     EXPECT_EQ(controlText(open.window, field), "") << "control " << field;
   }
+
+  // Every button shows its whole caption, with room for its frame and focus rectangle, and
+  // lies inside the dialog; the buttons on the right stay one column of one width, left of
+  // which the start button ends.
+  RECT client{};
+  ::GetClientRect(open.window, &client);
+  const int frame = 2 * dialogUnits(open.window, 3);
+  for (const int button :
+       {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDC_START, IDC_SAVE_REPORT, IDOK}) {
+    const RECT bounds = boundsOf(open.window, button);
+    EXPECT_LE(captionWidth(::GetDlgItem(open.window, button)) + frame, bounds.right - bounds.left)
+        << "control " << button;
+    EXPECT_LE(bounds.right, client.right) << "control " << button;
+  }
+  const RECT picker = boundsOf(open.window, IDC_SELECT_ORIGINAL);
+  for (const int button : {IDC_SELECT_MUTATION, IDC_SAVE_REPORT, IDOK}) {
+    const RECT bounds = boundsOf(open.window, button);
+    EXPECT_EQ(bounds.left, picker.left) << "control " << button;
+    EXPECT_EQ(bounds.right, picker.right) << "control " << button;
+  }
+  EXPECT_LT(boundsOf(open.window, IDC_START).right, boundsOf(open.window, IDOK).left);
+  EXPECT_LT(boundsOf(open.window, IDC_ORIGINAL_PATH).right, picker.left);
+  if (GetParam().templateWidths) {
+    EXPECT_EQ(picker.right - picker.left, dialogUnits(open.window, 72));
+    const RECT start = boundsOf(open.window, IDC_START);
+    EXPECT_EQ(start.right - start.left, dialogUnits(open.window, 69));
+    EXPECT_EQ(client.right, dialogUnits(open.window, 410));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    {IDC_STATUS_LABEL, "Bearbeitung"},
                                    {IDC_START, "Starte Konversion"},
                                    {IDC_SAVE_REPORT, "Bericht speichern..."},
-                                   {IDOK, "Beenden"}}},
+                                   {IDOK, "Beenden"}},
+                                  true},
                       CaptionCase{"French",
                                   Language::French,
                                   {{IDC_SELECT_FILES_LABEL, "S\u00e9lection des fichier"},
@@ -192,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    {IDC_STATUS_LABEL, "Etat actuel"},
                                    {IDC_START, "Lancer la conversion"},
                                    {IDC_SAVE_REPORT, "Enregistrer le rapport..."},
-                                   {IDOK, "Fermer"}}}),
+                                   {IDOK, "Fermer"}},
+                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirstPicker) {
@@ -550,13 +608,6 @@ std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
   return text;
-}
-
-RECT boundsOf(HWND dialog, int control) {
-  RECT bounds{};
-  ::GetWindowRect(::GetDlgItem(dialog, control), &bounds);
-  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
-  return bounds;
 }
 
 int heightOf(HWND window) {
