@@ -67,32 +67,37 @@ RECT boundsOf(HWND window, int control) {
   return bounds;
 }
 
-// The height of a line of text in the control's font, in pixels.
-int lineHeight(HWND control) {
+// Measures with the control's font selected into a device context of the control.
+template <typename Measure>
+int inControlFont(HWND control, Measure measure) {
   const HDC context = ::GetDC(control);
   const HGDIOBJ before =
       ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(context, &metrics);
+  const int result = measure(context);
   ::SelectObject(context, before);
   ::ReleaseDC(control, context);
-  return metrics.tmHeight;
+  return result;
+}
+
+// The height of a line of text in the control's font, in pixels.
+int lineHeight(HWND control) {
+  return inControlFont(control, [](HDC context) {
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(context, &metrics);
+    return static_cast<int>(metrics.tmHeight);
+  });
 }
 
 // The width of a control's caption in its font, in pixels.
 int captionWidth(HWND control) {
-  const int length = ::GetWindowTextLengthW(control);
-  std::wstring caption(static_cast<std::size_t>(length) + 1, L'\0');
+  std::wstring caption(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
   caption.resize(static_cast<std::size_t>(
       ::GetWindowTextW(control, caption.data(), static_cast<int>(caption.size()))));
-  const HDC context = ::GetDC(control);
-  const HGDIOBJ before =
-      ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
-  SIZE extent{};
-  ::GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
-  ::SelectObject(context, before);
-  ::ReleaseDC(control, context);
-  return extent.cx;
+  return inControlFont(control, [&](HDC context) {
+    SIZE extent{};
+    ::GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    return static_cast<int>(extent.cx);
+  });
 }
 
 // The area of a row in client coordinates: from its label to its picker button.
@@ -239,10 +244,10 @@ void MainDialog::fitButtonsToCaptions() {
   const auto neededWidth = [&](int button) {
     return captionWidth(::GetDlgItem(m_window, button)) + 2 * margin;
   };
-  const auto widen = [&](int button, int by) {
+  const auto setWidth = [&](int button, int width) {
     const RECT bounds = boundsOf(m_window, button);
-    ::SetWindowPos(::GetDlgItem(m_window, button), nullptr, 0, 0, bounds.right - bounds.left + by,
-                   bounds.bottom - bounds.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(::GetDlgItem(m_window, button), nullptr, 0, 0, width, bounds.bottom - bounds.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   };
 
   const std::initializer_list<int> column = {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION,
@@ -255,10 +260,7 @@ void MainDialog::fitButtonsToCaptions() {
     needed = std::max(needed, neededWidth(button));
   }
   if (needed > columnWidth) {
-    for (const int button : column) {
-      const RECT bounds = boundsOf(m_window, button);
-      widen(button, needed - (bounds.right - bounds.left));
-    }
+    for (const int button : column) setWidth(button, needed);
     RECT window{};
     ::GetWindowRect(m_window, &window);
     ::SetWindowPos(m_window, nullptr, 0, 0, window.right - window.left + needed - columnWidth,
@@ -268,8 +270,7 @@ void MainDialog::fitButtonsToCaptions() {
   const RECT start = boundsOf(m_window, IDC_START);
   const int room = static_cast<int>(boundsOf(m_window, IDOK).left - gap - start.left);
   const int startWidth = std::min(neededWidth(IDC_START), room);
-  if (startWidth > start.right - start.left)
-    widen(IDC_START, startWidth - (start.right - start.left));
+  if (startWidth > start.right - start.left) setWidth(IDC_START, startWidth);
 }
 
 void MainDialog::command(int control) {

@@ -70,6 +70,7 @@ class MainDialog : private DialogView {
   // Moves the start and close buttons `pixels` below their place in the template and makes
   // the dialog as much higher.
   void moveButtonsDown(int pixels);
+  // Widens the buttons whose captions do not fit them, and the dialog as far as needed.
   void fitButtonsToCaptions();
   void takeDrop(HDROP drop);
   void close(int result);
