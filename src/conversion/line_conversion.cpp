@@ -30,7 +30,7 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
                   ConversionObserver* observer) {
   using geometry::LineKind;
   ModelCatalogue catalogue;
-  geometry::AreaReconciler reconciler(suffix, observer);
+  geometry::AreaReconciler reconciler(suffix, observer, &mayNameAreaTable);
   Model modelSeen = catalogue.model();
   std::string emptiedTable;  // the table line of an emptied table, for the observer
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/boundary_line_splitter.h"
 #include "geometry/boundary_line_store.h"
 #include "geometry/boundary_matching.h"
 #include "geometry/reconciliation_observer.h"
+#include "geometry/reference_table_loader.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
 
@@ -38,16 +38,24 @@ class AreaReconciler {
 
   // `suffix` replaces the last attribute of a boundary line without counterpart: " @", or
   // " 0" in test mode. `observer`, when given, is told what becomes of every table and
-  // boundary line; it must outlive the reconciler.
-  explicit AreaReconciler(std::string_view suffix, ReconciliationObserver* observer = nullptr)
-      : m_suffix(suffix), m_observer(observer) {}
+  // boundary line; it must outlive the reconciler. `mayBeAskedFor` tells the table lines
+  // that reconcileTable() may be given (every table line when null), and `threads` whether
+  // the original's tables may be loaded ahead on a second thread (ReferenceTableLoader).
+  explicit AreaReconciler(std::string_view suffix, ReconciliationObserver* observer = nullptr,
+                          TableLineTest mayBeAskedFor = nullptr,
+                          Threads threads = Threads::Automatic);
+  ~AreaReconciler();
+  AreaReconciler(const AreaReconciler&) = delete;
+  AreaReconciler& operator=(const AreaReconciler&) = delete;
 
   // Takes over the table whose table line `tableLine` was just written to `output`;
   // `mutation` stands on the line after it, `original` wherever the previous table left
   // it. Finds the same table line in `original`, searching forward, and loads that
   // table's boundary lines as the reference lines; when the original does not hold the
   // table behind its position, the table has no reference lines and `original` stays
-  // where it stood, so that later tables are still found. Then reads the mutation's table
+  // where it stood, so that later tables are still found. `tableLine` must be a table line
+  // that passes `mayBeAskedFor`; every call gives the same `original`, which nothing else
+  // reads meanwhile. Then reads the mutation's table
   // up to and including its "ETAB" line (or to the end of the file) and writes its body
   // and "ETAB". `tableLine` may view the mutation reader's buffer.
   //
@@ -67,23 +75,20 @@ class AreaReconciler {
     MutationLine line;
   };
 
-  bool loadReferenceLines(const std::string& tableLine, platform::LineReader& original);
   void reconcileLine(const WindowLine& current, SplitPolicy policy, platform::LineWriter& output);
   void writeRing(platform::LineWriter& output, const ReferenceLine& ring);
   void report(const BoundaryLine& line, const Match& match, const NewObjects& newObjects);
 
   std::string m_suffix;
   ReconciliationObserver* m_observer;
-  BoundaryLineStore m_store;
+  TableLineTest m_mayBeAskedFor;
+  Threads m_threads;
+  std::unique_ptr<ReferenceTableLoader> m_referenceTables;  // made for the first table's original
+  const BoundaryLineStore* m_store = nullptr;               // the reference lines of the table
   BoundaryLineMatcher m_matcher;
   BoundaryLineSplitter m_splitter;
   std::string m_objectLine;    // a rewritten object line
   std::vector<Vertex> m_ring;  // the vertices of a reference ring being written
-  // Table lines that a search of the original did not find, with the position the search
-  // started at. The original is only read forward, so a later search from that position
-  // on cannot find them either: a mutation repeating a missing table thousands of times
-  // does not read the original to its end thousands of times.
-  std::unordered_map<std::string, std::int64_t> m_notFoundFrom;
 };
 
 }  // namespace orvanto::geometry

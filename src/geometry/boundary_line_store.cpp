@@ -62,7 +62,25 @@ void BoundaryLineStore::clear() {
   m_objectLineNumbers.clear();
 }
 
-void BoundaryLineStore::load(BoundaryLineReader& lines, LineNumbers numbers) {
+void BoundaryLineStore::releaseMemory() {
+  m_texts.releaseMemory();
+  m_lines.releaseMemory();
+  m_endPoints.releaseMemory();
+  m_endPointIndex.releaseMemory();
+  m_nextAtEndPoint.releaseMemory();
+  m_ringGroups = {};
+  m_ringGroupIndex.releaseMemory();
+  m_objectLineNumbers.releaseMemory();
+}
+
+std::size_t BoundaryLineStore::bytesUsed() const noexcept {
+  return m_texts.bytesUsed() + m_lines.bytesUsed() + m_endPoints.bytesUsed() +
+         m_endPointIndex.bytesUsed() + m_nextAtEndPoint.bytesUsed() +
+         m_ringGroups.capacity() * sizeof(std::uint32_t) + m_ringGroupIndex.bytesUsed() +
+         m_objectLineNumbers.bytesUsed();
+}
+
+void BoundaryLineStore::load(BoundaryLineSource& lines, LineNumbers numbers) {
   clear();
   // Each line's ends are recorded once the next line has been read: by then the index
   // slots that they need, fetched ahead, are in the cache. The order of the records is

@@ -31,6 +31,10 @@ class VertexStore {
   };
 
   void clear() noexcept;
+  // Empties the store and gives its blocks back.
+  void releaseMemory() noexcept;
+  // The bytes that the records take, with what is left unused at the end of full blocks.
+  std::size_t bytesUsed() const noexcept { return m_fullBlockBytes + m_used; }
 
   Record add(std::string_view attribute, std::span<const Vertex> vertices);
 
@@ -93,8 +97,9 @@ class VertexStore {
   void makeRoom(std::size_t bytes);
 
   std::vector<Block> m_blocks;
-  std::size_t m_current = 0;  // the block being filled
-  std::size_t m_used = 0;     // bytes used in it
+  std::size_t m_current = 0;         // the block being filled
+  std::size_t m_used = 0;            // bytes used in it
+  std::size_t m_fullBlockBytes = 0;  // the sizes of the blocks before it
 };
 
 }  // namespace orvanto::geometry
