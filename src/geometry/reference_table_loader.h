@@ -48,7 +48,7 @@ class ReferenceTableLoader {
   // How much memory the second store may take: with the store in use, at most this many
   // times the bytes of the largest table read so far (the two stores and the rest of the
   // run then stay within about twice the largest table).
-  static constexpr double kTwoStoresPerTableByte = 1.5;
+  static constexpr double kTwoStoresPerTableByte = 1.75;
 
   ReferenceTableLoader(platform::LineReader& original, TableLineTest mayBeAskedFor,
                        BoundaryLineStore::LineNumbers numbers, Threads threads);
