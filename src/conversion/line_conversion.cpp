@@ -30,7 +30,7 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
                   ConversionObserver* observer, geometry::Threads threads) {
   using geometry::LineKind;
   ModelCatalogue catalogue;
-  geometry::AreaReconciler reconciler(suffix, observer, &mayNameAreaTable, threads);
+  geometry::AreaReconciler reconciler(original, suffix, observer, &mayNameAreaTable, threads);
   Model modelSeen = catalogue.model();
   std::string emptiedTable;  // the table line of an emptied table, for the observer
 
@@ -44,7 +44,7 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
         reconciler.reconcileTable(
             translated,
             area->splits ? geometry::SplitPolicy::AtEndPoints : geometry::SplitPolicy::Never,
-            mutation, original, output);
+            mutation, output);
         continue;
       }
       if (isEmptiedPointTable(translated, catalogue)) {

@@ -7,24 +7,28 @@
 
 namespace orvanto::geometry {
 
-AreaReconciler::AreaReconciler(std::string_view suffix, ReconciliationObserver* observer,
-                               TableLineTest mayBeAskedFor, Threads threads)
-    : m_suffix(suffix), m_observer(observer), m_mayBeAskedFor(mayBeAskedFor), m_threads(threads) {}
+namespace {
+
+BoundaryLineStore::LineNumbers lineNumbersFor(const ReconciliationObserver* observer) {
+  return observer != nullptr && observer->wantsReferenceLines()
+             ? BoundaryLineStore::LineNumbers::Kept
+             : BoundaryLineStore::LineNumbers::Dropped;
+}
+
+}  // namespace
+
+AreaReconciler::AreaReconciler(platform::LineReader& original, std::string_view suffix,
+                               ReconciliationObserver* observer, TableLineTest mayBeAskedFor,
+                               Threads threads)
+    : m_suffix(suffix),
+      m_observer(observer),
+      m_referenceTables(original, mayBeAskedFor, lineNumbersFor(observer), threads) {}
 
 AreaReconciler::~AreaReconciler() = default;
 
 void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy policy,
-                                    platform::LineReader& mutation, platform::LineReader& original,
-                                    platform::LineWriter& output) {
-  if (!m_referenceTables || !m_referenceTables->reads(original)) {
-    const bool numbered = m_observer != nullptr && m_observer->wantsReferenceLines();
-    m_referenceTables.reset();
-    m_referenceTables = std::make_unique<ReferenceTableLoader>(
-        original, m_mayBeAskedFor,
-        numbered ? BoundaryLineStore::LineNumbers::Kept : BoundaryLineStore::LineNumbers::Dropped,
-        m_threads);
-  }
-  const ReferenceTableLoader::Table table = m_referenceTables->load(tableLine);
+                                    platform::LineReader& mutation, platform::LineWriter& output) {
+  const ReferenceTableLoader::Table table = m_referenceTables.load(tableLine);
   m_store = table.referenceLines;
   if (m_observer != nullptr) {
     m_observer->tableStarted(tableLine, table.inOriginal, m_store->referenceLineCount());

@@ -35,7 +35,10 @@ ReferenceTableLoader::ReferenceTableLoader(platform::LineReader& original,
   m_from = original.tell();
   const bool second =
       threads == Threads::Two || (threads == Threads::Automatic && platform::secondThreadAllowed());
-  if (second) m_worker = platform::startWorkerThread([this] { run(); });
+  if (second) {
+    m_worker = platform::startWorkerThread([this] { run(); });
+    readOnAhead();
+  }
 }
 
 ReferenceTableLoader::~ReferenceTableLoader() {
@@ -135,6 +138,7 @@ void ReferenceTableLoader::readOnAhead() {
   {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_working = true;
+    m_buildInto = m_inUse ? 1 - *m_inUse : 0;
   }
   m_changed.notify_all();
 }
@@ -200,7 +204,7 @@ void ReferenceTableLoader::run() {
     try {
       if (!m_ahead) lookAhead();
       if (m_ahead->state == Ahead::State::Found) {
-        const std::size_t store = m_inUse ? 1 - *m_inUse : 0;
+        const std::size_t store = m_buildInto;
         try {
           build(store, true);
           m_ahead->state = Ahead::State::Built;

@@ -50,6 +50,8 @@ class ReferenceTableLoader {
   // run then stay within about twice the largest table).
   static constexpr double kTwoStoresPerTableByte = 1.75;
 
+  // Loads from `original`, which it reads forward from where it stands for as long as it
+  // lives; with a second thread, it starts reading ahead at once.
   ReferenceTableLoader(platform::LineReader& original, TableLineTest mayBeAskedFor,
                        BoundaryLineStore::LineNumbers numbers, Threads threads);
   ~ReferenceTableLoader();
@@ -104,7 +106,7 @@ class ReferenceTableLoader {
   BoundaryLineStore::LineNumbers m_numbers;
   std::array<BoundaryLineStore, 2> m_stores;
   BoundaryLineStore m_empty;
-  std::optional<std::size_t> m_inUse;  // the store handed out last
+  std::optional<std::size_t> m_inUse;  // the store handed out last (the caller's alone)
   std::int64_t m_from = 0;             // where the table handed out last ended
   std::optional<Ahead> m_ahead;
   std::unordered_map<std::string, std::int64_t> m_notFoundFrom;
@@ -116,6 +118,7 @@ class ReferenceTableLoader {
   std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_working = false;
+  std::size_t m_buildInto = 0;  // the store the worker builds the table ahead in
   std::atomic<bool> m_stop{false};
   std::size_t m_inUseBytes = 0;  // of the store handed out, while the caller holds it
   std::thread m_worker;

@@ -892,18 +892,20 @@ TEST(MatcherEquivalence, EveryLineMatchesLikeThePlainScanWhateverTheReadBuffer) 
     const std::string originalPath = dir.write("original.itf", originalBytes);
     const std::string mutationPath = dir.write("mutation.itf", mutationBytes);
     const std::size_t bufferSize = bufferSizes[seed % 4];
-    {
-      orvanto::geometry::AreaReconciler reconciler(" @");
+    for (const auto threads : {orvanto::geometry::Threads::One, orvanto::geometry::Threads::Two}) {
       orvanto::platform::LineReader original(originalPath, bufferSize);
       orvanto::platform::LineReader backup(mutationPath, bufferSize);
       orvanto::platform::LineWriter output(dir.file("output.itf"));
+      orvanto::geometry::AreaReconciler reconciler(original, " @", nullptr, nullptr, threads);
       reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
                                 noSplit ? orvanto::geometry::SplitPolicy::Never
                                         : orvanto::geometry::SplitPolicy::AtEndPoints,
-                                backup, original, output);
+                                backup, output);
       output.close();
+      ASSERT_EQ(readFile(dir.file("output.itf")), expected)
+          << what << ", buffer " << bufferSize
+          << (threads == orvanto::geometry::Threads::One ? ", one thread" : ", two threads");
     }
-    ASSERT_EQ(readFile(dir.file("output.itf")), expected) << what << ", buffer " << bufferSize;
 
     // Match each boundary line once more: the converter's store and matcher reading the
     // files through the same buffers, the plain scan its own list of lines.
@@ -1007,26 +1009,25 @@ TEST(MatcherEquivalence, TablesAroundTheReadAheadWindowRewriteLikeThePlainScan) 
       const std::string originalPath = dir.write("original.itf", originalBytes);
       const std::string mutationPath = dir.write("mutation.itf", mutationBytes);
       const std::size_t bufferSize = seed % 3 == 0 ? 5 : 4096;
-      orvanto::geometry::AreaReconciler reconciler(" @");
       orvanto::platform::LineReader original(originalPath, bufferSize);
       orvanto::platform::LineReader backup(mutationPath, bufferSize);
       orvanto::platform::LineWriter output(dir.file("output.itf"));
+      orvanto::geometry::AreaReconciler reconciler(original, " @");
       if (!converts) {
         // The lines before the one without vertices are written as the plain converter
         // writes them, however far ahead that line was read.
         ++failed;
-        EXPECT_THROW(reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
-                                               orvanto::geometry::SplitPolicy::AtEndPoints, backup,
-                                               original, output),
-                     orvanto::geometry::InputError)
+        EXPECT_THROW(
+            reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
+                                      orvanto::geometry::SplitPolicy::AtEndPoints, backup, output),
+            orvanto::geometry::InputError)
             << what;
         output.close();
         EXPECT_EQ(readFile(dir.file("output.itf")), expected) << what;
         continue;
       }
       reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
-                                orvanto::geometry::SplitPolicy::AtEndPoints, backup, original,
-                                output);
+                                orvanto::geometry::SplitPolicy::AtEndPoints, backup, output);
       output.close();
       ASSERT_EQ(readFile(dir.file("output.itf")), expected) << what;
       // The reconciler reads no further than the plain converter: up to the table's
