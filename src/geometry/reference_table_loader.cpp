@@ -1,6 +1,7 @@
 #include "geometry/reference_table_loader.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "geometry/line_kinds.h"
 #include "platform/worker_thread.h"
@@ -35,10 +36,13 @@ ReferenceTableLoader::ReferenceTableLoader(platform::LineReader& original,
   m_from = original.tell();
   const bool second =
       threads == Threads::Two || (threads == Threads::Automatic && platform::secondThreadAllowed());
-  if (second) {
+  if (!second) return;
+  try {
     m_worker = platform::startWorkerThread([this] { run(); });
-    readOnAhead();
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the same work on the caller's thread
   }
+  readOnAhead();
 }
 
 ReferenceTableLoader::~ReferenceTableLoader() {
