@@ -73,11 +73,11 @@ void BoundaryLineStore::releaseMemory() {
   m_objectLineNumbers.releaseMemory();
 }
 
-std::size_t BoundaryLineStore::bytesUsed() const noexcept {
-  return m_texts.bytesUsed() + m_lines.bytesUsed() + m_endPoints.bytesUsed() +
-         m_endPointIndex.bytesUsed() + m_nextAtEndPoint.bytesUsed() +
-         m_ringGroups.capacity() * sizeof(std::uint32_t) + m_ringGroupIndex.bytesUsed() +
-         m_objectLineNumbers.bytesUsed();
+std::size_t BoundaryLineStore::bytesHeld() const noexcept {
+  return m_texts.bytesHeld() + m_lines.bytesHeld() + m_endPoints.bytesHeld() +
+         m_endPointIndex.bytesHeld() + m_nextAtEndPoint.bytesHeld() +
+         m_ringGroups.capacity() * sizeof(std::uint32_t) + m_ringGroupIndex.bytesHeld() +
+         m_objectLineNumbers.bytesHeld();
 }
 
 void BoundaryLineStore::load(BoundaryLineSource& lines, LineNumbers numbers) {

@@ -74,9 +74,8 @@ class BoundaryLineStore {
   void clear();
   // Empties the store and gives its storage back.
   void releaseMemory();
-  // The bytes that the reference lines and their index take (about what they hold of the
-  // memory).
-  std::size_t bytesUsed() const noexcept;
+  // The bytes of memory that the store holds, the storage kept for the next table included.
+  std::size_t bytesHeld() const noexcept;
 
   std::size_t referenceLineCount() const noexcept { return m_lines.size(); }
   // The 1-based number of reference line `i`'s object line in its file; 0 unless the

@@ -37,8 +37,8 @@ class ChunkedArray {
 
   void clear() noexcept { m_size = 0; }
 
-  // The bytes that the elements take.
-  std::size_t bytesUsed() const noexcept { return m_size * sizeof(T); }
+  // The bytes that the chunks hold, kept ones included.
+  std::size_t bytesHeld() const noexcept { return m_chunks.size() * kChunkSize * sizeof(T); }
   // Empties the array and gives its chunks back.
   void releaseMemory() noexcept {
     m_chunks.clear();

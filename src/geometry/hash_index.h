@@ -28,8 +28,8 @@ class HashIndex {
     m_size = 0;
     m_count = 0;
   }
-  // The bytes of the slots, all of which are written when they are made.
-  std::size_t bytesUsed() const noexcept { return m_size * sizeof(std::uint64_t); }
+  // The bytes of the slots, all of which are written when they are made, and kept.
+  std::size_t bytesHeld() const noexcept { return m_size * sizeof(std::uint64_t); }
 
   // Adds entry `entry` under `hash`.
   void insert(std::uint64_t hash, std::uint32_t entry);

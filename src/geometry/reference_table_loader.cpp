@@ -57,8 +57,7 @@ ReferenceTableLoader::~ReferenceTableLoader() {
 
 ReferenceTableLoader::Table ReferenceTableLoader::load(std::string_view tableLineView) {
   const std::string tableLine(tableLineView);
-  // The store handed out before goes back. On the worker's side its memory goes back too:
-  // the next table is built in a store of its own, and the two must not hold more.
+  // The store handed out before goes back; its memory is kept for a later table.
   if (m_inUse) {
     if (threaded()) {
       {
@@ -66,7 +65,6 @@ ReferenceTableLoader::Table ReferenceTableLoader::load(std::string_view tableLin
         m_inUseBytes = 0;
       }
       m_changed.notify_all();
-      m_stores[*m_inUse].releaseMemory();
     }
     m_inUse.reset();
   }
@@ -105,7 +103,6 @@ ReferenceTableLoader::Table ReferenceTableLoader::load(std::string_view tableLin
   while (m_original.readLine(line)) {
     if (line != tableLine) continue;
     const std::size_t store = builtAhead ? 1 - ahead.store : 0;
-    if (builtAhead && threaded()) m_stores[ahead.store].releaseMemory();
     m_ahead.reset();
     build(store, false);
     return handOut(store);
@@ -124,7 +121,7 @@ ReferenceTableLoader::Table ReferenceTableLoader::handOut(std::size_t store) {
   m_from = m_original.tell();
   if (threaded()) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_inUseBytes = m_stores[store].bytesUsed();
+    m_inUseBytes = m_stores[store].bytesHeld();
   }
   readOnAhead();
   return {&m_stores[store], true};
@@ -184,15 +181,20 @@ void ReferenceTableLoader::build(std::size_t store, bool gated) {
       std::max(m_largestTable, static_cast<std::uint64_t>(m_original.tell() - m_buildStart));
 }
 
-void ReferenceTableLoader::waitForRoom(std::size_t store) {
+// The memory that both stores may hold while the caller holds one: kTwoStoresPerTableByte
+// times the bytes of the largest table read so far, the one being read included.
+double ReferenceTableLoader::allowedBytes() const noexcept {
   const auto tableBytes = static_cast<std::uint64_t>(m_original.tell() - m_buildStart);
-  const double allowed =
-      kTwoStoresPerTableByte * static_cast<double>(std::max(m_largestTable, tableBytes));
+  return kTwoStoresPerTableByte * static_cast<double>(std::max(m_largestTable, tableBytes));
+}
+
+void ReferenceTableLoader::waitForRoom(std::size_t store) {
+  const double allowed = allowedBytes();
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
     if (m_stop) throw Stopped{};
     if (m_inUseBytes == 0 ||
-        static_cast<double>(m_stores[store].bytesUsed() + m_inUseBytes) <= allowed) {
+        static_cast<double>(m_stores[store].bytesHeld() + m_inUseBytes) <= allowed) {
       return;
     }
     m_changed.wait(lock);
@@ -209,6 +211,18 @@ void ReferenceTableLoader::run() {
       if (!m_ahead) lookAhead();
       if (m_ahead->state == Ahead::State::Found) {
         const std::size_t store = m_buildInto;
+        // The store keeps the memory of an earlier table for this one, unless the two
+        // stores would hold more than allowed with it.
+        m_buildStart = m_original.tell();
+        std::size_t inUse = 0;
+        {
+          const std::lock_guard<std::mutex> lock(m_mutex);
+          inUse = m_inUseBytes;
+        }
+        if (inUse > 0 &&
+            static_cast<double>(m_stores[store].bytesHeld() + inUse) > allowedBytes()) {
+          m_stores[store].releaseMemory();
+        }
         try {
           build(store, true);
           m_ahead->state = Ahead::State::Built;

@@ -45,9 +45,11 @@ enum class Threads { Automatic, One, Two };
 // that needs the failed part is asked for.
 class ReferenceTableLoader {
  public:
-  // How much memory the second store may take: with the store in use, at most this many
-  // times the bytes of the largest table read so far (the two stores and the rest of the
-  // run then stay within about twice the largest table).
+  // How much memory the two stores may hold while the caller holds one and a table is read
+  // ahead in the other: at most this many times the bytes of the largest table read so far
+  // (a store holds about 1.3 times its table's bytes; the two stores and the rest of the
+  // run then stay within twice the largest table). A store keeps its memory for a later
+  // table, unless the two would hold more.
   static constexpr double kTwoStoresPerTableByte = 1.75;
 
   // Loads from `original`, which it reads forward from where it stands for as long as it
@@ -93,6 +95,7 @@ class ReferenceTableLoader {
   bool threaded() const noexcept { return m_worker.joinable(); }
   void lookAhead();
   void build(std::size_t store, bool gated);
+  double allowedBytes() const noexcept;
   void waitForRoom(std::size_t store);
   Table handOut(std::size_t store);
   Table missing(const std::string& tableLine);
@@ -120,7 +123,7 @@ class ReferenceTableLoader {
   bool m_working = false;
   std::size_t m_buildInto = 0;  // the store the worker builds the table ahead in
   std::atomic<bool> m_stop{false};
-  std::size_t m_inUseBytes = 0;  // of the store handed out, while the caller holds it
+  std::size_t m_inUseBytes = 0;  // held by the store handed out, while the caller holds it
   std::thread m_worker;
 };
 

@@ -7,7 +7,6 @@ namespace orvanto::geometry {
 void VertexStore::clear() noexcept {
   m_current = 0;
   m_used = 0;
-  m_fullBlockBytes = 0;
 }
 
 void VertexStore::releaseMemory() noexcept {
@@ -50,7 +49,6 @@ void VertexStore::makeRoom(std::size_t bytes) {
     m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(next),
                     Block{platform::allocateLargeArray<char>(size, next > 0), size});
   }
-  if (!m_blocks.empty() && next > 0) m_fullBlockBytes += m_blocks[m_current].size;
   m_current = next;
   m_used = 0;
 }

@@ -33,8 +33,12 @@ class VertexStore {
   void clear() noexcept;
   // Empties the store and gives its blocks back.
   void releaseMemory() noexcept;
-  // The bytes that the records take, with what is left unused at the end of full blocks.
-  std::size_t bytesUsed() const noexcept { return m_fullBlockBytes + m_used; }
+  // The bytes of the blocks, kept ones included.
+  std::size_t bytesHeld() const noexcept {
+    std::size_t bytes = 0;
+    for (const Block& block : m_blocks) bytes += block.size;
+    return bytes;
+  }
 
   Record add(std::string_view attribute, std::span<const Vertex> vertices);
 
@@ -97,9 +101,8 @@ class VertexStore {
   void makeRoom(std::size_t bytes);
 
   std::vector<Block> m_blocks;
-  std::size_t m_current = 0;         // the block being filled
-  std::size_t m_used = 0;            // bytes used in it
-  std::size_t m_fullBlockBytes = 0;  // the sizes of the blocks before it
+  std::size_t m_current = 0;  // the block being filled
+  std::size_t m_used = 0;     // bytes used in it
 };
 
 }  // namespace orvanto::geometry
