@@ -57,9 +57,9 @@ class AreaReconciler {
   // table's boundary lines as the reference lines; when the original does not hold the
   // table there, the table has no reference lines and the next search starts where this
   // one did, so that later tables are still found. `tableLine` must be a table line that
-  // passes `mayBeAskedFor`. Then reads the mutation's table
-  // up to and including its "ETAB" line (or to the end of the file) and writes its body
-  // and "ETAB". `tableLine` may view the mutation reader's buffer.
+  // passes `mayBeAskedFor`. Then reads the mutation's table up to and including its "ETAB"
+  // line (or to the end of the file) and writes its body and "ETAB". `tableLine` may view
+  // the mutation reader's buffer.
   //
   // Throws InputError for a boundary line of the mutation without vertex lines, once the
   // lines before it are written.
