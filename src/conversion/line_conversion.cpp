@@ -27,10 +27,10 @@ void observeTranslation(ConversionObserver& observer, const ModelCatalogue& cata
 
 void convertLines(platform::LineReader& mutation, platform::LineReader& original,
                   platform::LineWriter& output, std::string_view suffix,
-                  ConversionObserver* observer) {
+                  ConversionObserver* observer, geometry::Threads threads) {
   using geometry::LineKind;
   ModelCatalogue catalogue;
-  geometry::AreaReconciler reconciler(suffix, observer);
+  geometry::AreaReconciler reconciler(original, suffix, observer, &mayNameAreaTable, threads);
   Model modelSeen = catalogue.model();
   std::string emptiedTable;  // the table line of an emptied table, for the observer
 
@@ -44,7 +44,7 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
         reconciler.reconcileTable(
             translated,
             area->splits ? geometry::SplitPolicy::AtEndPoints : geometry::SplitPolicy::Never,
-            mutation, original, output);
+            mutation, output);
         continue;
       }
       if (isEmptiedPointTable(translated, catalogue)) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "conversion/conversion_observer.h"
+#include "geometry/reference_table_loader.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
 
@@ -16,9 +17,11 @@ namespace orvanto::conversion {
 // line without counterpart (" @", or " 0" in test mode). Both readers are read forward
 // from where they stand. `observer`, when given, is told what becomes of the lines. Read
 // and write errors throw platform::FileError; input that cannot be converted throws
-// geometry::InputError.
+// geometry::InputError. `threads` says whether the original's tables may be read ahead on
+// a second thread; the result is the same either way.
 void convertLines(platform::LineReader& mutation, platform::LineReader& original,
                   platform::LineWriter& output, std::string_view suffix,
-                  ConversionObserver* observer = nullptr);
+                  ConversionObserver* observer = nullptr,
+                  geometry::Threads threads = geometry::Threads::Automatic);
 
 }  // namespace orvanto::conversion

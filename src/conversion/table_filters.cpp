@@ -28,6 +28,13 @@ std::optional<AreaTable> findAreaTable(std::string_view tableLine,
   return std::nullopt;
 }
 
+bool mayNameAreaTable(std::string_view tableLine) {
+  for (const AreaTable& table : kAreaTables) {
+    if (tableLine.find(table.name) == kNameStart) return true;
+  }
+  return false;
+}
+
 bool isEmptiedPointTable(std::string_view tableLine, const ModelCatalogue& catalogue) {
   if (catalogue.model() == Model::Vd) return false;
   const std::string_view trimmed = text::trim(tableLine);

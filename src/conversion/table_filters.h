@@ -18,6 +18,10 @@ inline constexpr std::string_view kPointPositionTableLine = "TABL PosPoint_parti
 // topic is not an area-geometry table.
 std::optional<AreaTable> findAreaTable(std::string_view tableLine, const ModelCatalogue& catalogue);
 
+// Whether a table line names an area-geometry table as findAreaTable() tells it, whatever
+// the model and topic: every table line that findAreaTable() takes passes, and some more.
+bool mayNameAreaTable(std::string_view tableLine);
+
 // Whether the contents of the table that a table line starts are dropped: the point
 // tables, with white space around the line ignored, before the nomenclature topic has
 // been met; never in a VD-model file.

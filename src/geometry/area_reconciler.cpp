@@ -7,12 +7,31 @@
 
 namespace orvanto::geometry {
 
+namespace {
+
+BoundaryLineStore::LineNumbers lineNumbersFor(const ReconciliationObserver* observer) {
+  return observer != nullptr && observer->wantsReferenceLines()
+             ? BoundaryLineStore::LineNumbers::Kept
+             : BoundaryLineStore::LineNumbers::Dropped;
+}
+
+}  // namespace
+
+AreaReconciler::AreaReconciler(platform::LineReader& original, std::string_view suffix,
+                               ReconciliationObserver* observer, TableLineTest mayBeAskedFor,
+                               Threads threads)
+    : m_suffix(suffix),
+      m_observer(observer),
+      m_referenceTables(original, mayBeAskedFor, lineNumbersFor(observer), threads) {}
+
+AreaReconciler::~AreaReconciler() = default;
+
 void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy policy,
-                                    platform::LineReader& mutation, platform::LineReader& original,
-                                    platform::LineWriter& output) {
-  const bool inOriginal = loadReferenceLines(std::string(tableLine), original);
+                                    platform::LineReader& mutation, platform::LineWriter& output) {
+  const ReferenceTableLoader::Table table = m_referenceTables.load(tableLine);
+  m_store = table.referenceLines;
   if (m_observer != nullptr) {
-    m_observer->tableStarted(tableLine, inOriginal, m_store.referenceLineCount());
+    m_observer->tableStarted(tableLine, table.inOriginal, m_store->referenceLineCount());
   }
 
   // A ring of kWindow lines; the oldest, at `oldest`, is matched and written next, and its
@@ -39,14 +58,14 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
       tableEnded = true;  // the reader has read "ETAB" (or the file ended): read no more
       return false;
     }
-    m_store.prefetchFor(slot.line);
+    m_store->prefetchFor(slot.line);
     return true;
   };
   std::size_t held = 0;
   while (held < kWindow && readInto(*window[held])) ++held;
   for (std::size_t oldest = 0; held > 0; oldest = (oldest + 1) % kWindow) {
     if (held > kWindow / 2) {
-      m_store.prefetchEndPointsFor(window[(oldest + kWindow / 2) % kWindow]->line);
+      m_store->prefetchEndPointsFor(window[(oldest + kWindow / 2) % kWindow]->line);
     }
     reconcileLine(*window[oldest], policy, output);
     --held;
@@ -60,7 +79,7 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
 void AreaReconciler::reconcileLine(const WindowLine& current, SplitPolicy policy,
                                    platform::LineWriter& output) {
   const BoundaryLine* line = current.read;
-  const Match match = m_matcher.match(m_store, current.line);
+  const Match match = m_matcher.match(*m_store, current.line);
 
   // The object line: as read when the line has a counterpart; otherwise its last
   // attribute gives way to the suffix.
@@ -76,9 +95,9 @@ void AreaReconciler::reconcileLine(const WindowLine& current, SplitPolicy policy
 
   NewObjects newObjects;
   if (match.takesRing) {
-    writeRing(output, m_store.referenceLine(match.ring));
+    writeRing(output, m_store->referenceLine(match.ring));
   } else {
-    newObjects = m_splitter.writeVertexLines(output, current.line, m_store, objectLine, policy);
+    newObjects = m_splitter.writeVertexLines(output, current.line, *m_store, objectLine, policy);
   }
   output.writeLine(line->endLine);  // "ELIN", or an empty line when the file ended first
   if (m_observer != nullptr) report(*line, match, newObjects);
@@ -95,47 +114,16 @@ void AreaReconciler::report(const BoundaryLine& line, const Match& match,
   } else {
     reconciled.outcome = match.takesRing ? LineOutcome::RingReplaced : LineOutcome::RingKept;
   }
-  if (match.found) reconciled.referenceLine = m_store.objectLineNumber(match.reference);
+  if (match.found) reconciled.referenceLine = m_store->objectLineNumber(match.reference);
   reconciled.firstNewObject = newObjects.first;
   reconciled.newObjectCount = newObjects.count;
   m_observer->boundaryLine(reconciled);
 }
 
-// Returns whether the original holds the table.
-bool AreaReconciler::loadReferenceLines(const std::string& tableLine,
-                                        platform::LineReader& original) {
-  const std::int64_t searchStart = original.tell();
-  const std::int64_t searchStartLine = original.linesRead();
-  if (const auto missing = m_notFoundFrom.find(tableLine);
-      missing != m_notFoundFrom.end() && missing->second <= searchStart) {
-    m_store.clear();  // searched in vain from an earlier position already
-    return false;
-  }
-  std::string_view line;
-  bool found = false;
-  while (original.readLine(line)) {
-    if (line == tableLine) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
-    original.seek(searchStart, searchStartLine);
-    m_notFoundFrom[tableLine] = searchStart;
-    m_store.clear();
-    return false;
-  }
-  BoundaryLineReader lines(original);
-  const bool numbered = m_observer != nullptr && m_observer->wantsReferenceLines();
-  m_store.load(lines, numbered ? BoundaryLineStore::LineNumbers::Kept
-                               : BoundaryLineStore::LineNumbers::Dropped);
-  return true;
-}
-
 // The vertices of a reference ring, each as keyword, blank, first coordinate, blank,
 // second coordinate.
 void AreaReconciler::writeRing(platform::LineWriter& output, const ReferenceLine& ring) {
-  m_store.vertices(ring, m_ring);
+  m_store->vertices(ring, m_ring);
   for (const Vertex& vertex : m_ring) {
     output.write(vertex.keyword);
     output.write(" ");

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/boundary_line_splitter.h"
 #include "geometry/boundary_line_store.h"
 #include "geometry/boundary_matching.h"
 #include "geometry/reconciliation_observer.h"
+#include "geometry/reference_table_loader.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
 
@@ -36,26 +36,35 @@ class AreaReconciler {
   // The boundary lines read ahead of the one being matched, that one included.
   static constexpr std::size_t kWindow = 16;
 
-  // `suffix` replaces the last attribute of a boundary line without counterpart: " @", or
-  // " 0" in test mode. `observer`, when given, is told what becomes of every table and
-  // boundary line; it must outlive the reconciler.
-  explicit AreaReconciler(std::string_view suffix, ReconciliationObserver* observer = nullptr)
-      : m_suffix(suffix), m_observer(observer) {}
+  // Reconciles with the tables of `original`, which it reads from where it stands, forward,
+  // for as long as it lives (on a second thread between calls too, see `threads`): nothing
+  // else may read `original` meanwhile, and it must outlive the reconciler. `suffix`
+  // replaces the last attribute of a boundary line without counterpart: " @", or " 0" in
+  // test mode. `observer`, when given, is told what becomes of every table and boundary
+  // line; it must outlive the reconciler. `mayBeAskedFor` tells the table lines that
+  // reconcileTable() may be given (every table line when null), and `threads` whether the
+  // original's tables may be loaded ahead on a second thread (ReferenceTableLoader).
+  AreaReconciler(platform::LineReader& original, std::string_view suffix,
+                 ReconciliationObserver* observer = nullptr, TableLineTest mayBeAskedFor = nullptr,
+                 Threads threads = Threads::Automatic);
+  ~AreaReconciler();
+  AreaReconciler(const AreaReconciler&) = delete;
+  AreaReconciler& operator=(const AreaReconciler&) = delete;
 
   // Takes over the table whose table line `tableLine` was just written to `output`;
-  // `mutation` stands on the line after it, `original` wherever the previous table left
-  // it. Finds the same table line in `original`, searching forward, and loads that
+  // `mutation` stands on the line after it. Finds the same table line in the original,
+  // searching forward from where the previous table found there ended, and loads that
   // table's boundary lines as the reference lines; when the original does not hold the
-  // table behind its position, the table has no reference lines and `original` stays
-  // where it stood, so that later tables are still found. Then reads the mutation's table
-  // up to and including its "ETAB" line (or to the end of the file) and writes its body
-  // and "ETAB". `tableLine` may view the mutation reader's buffer.
+  // table there, the table has no reference lines and the next search starts where this
+  // one did, so that later tables are still found. `tableLine` must be a table line that
+  // passes `mayBeAskedFor`. Then reads the mutation's table up to and including its "ETAB"
+  // line (or to the end of the file) and writes its body and "ETAB". `tableLine` may view
+  // the mutation reader's buffer.
   //
   // Throws InputError for a boundary line of the mutation without vertex lines, once the
   // lines before it are written.
   void reconcileTable(std::string_view tableLine, SplitPolicy policy,
-                      platform::LineReader& mutation, platform::LineReader& original,
-                      platform::LineWriter& output);
+                      platform::LineReader& mutation, platform::LineWriter& output);
 
  private:
   // A boundary line of the window: its own copy of the line (the reader that read it)
@@ -67,23 +76,18 @@ class AreaReconciler {
     MutationLine line;
   };
 
-  bool loadReferenceLines(const std::string& tableLine, platform::LineReader& original);
   void reconcileLine(const WindowLine& current, SplitPolicy policy, platform::LineWriter& output);
   void writeRing(platform::LineWriter& output, const ReferenceLine& ring);
   void report(const BoundaryLine& line, const Match& match, const NewObjects& newObjects);
 
   std::string m_suffix;
   ReconciliationObserver* m_observer;
-  BoundaryLineStore m_store;
+  ReferenceTableLoader m_referenceTables;
+  const BoundaryLineStore* m_store = nullptr;  // the reference lines of the table
   BoundaryLineMatcher m_matcher;
   BoundaryLineSplitter m_splitter;
   std::string m_objectLine;    // a rewritten object line
   std::vector<Vertex> m_ring;  // the vertices of a reference ring being written
-  // Table lines that a search of the original did not find, with the position the search
-  // started at. The original is only read forward, so a later search from that position
-  // on cannot find them either: a mutation repeating a missing table thousands of times
-  // does not read the original to its end thousands of times.
-  std::unordered_map<std::string, std::int64_t> m_notFoundFrom;
 };
 
 }  // namespace orvanto::geometry

@@ -21,9 +21,19 @@ struct BoundaryLine {
   std::int64_t objectLineNumber = 0;              // 1-based, in the file read
 };
 
+// Hands over the boundary lines of a table one at a time, in file order; nullptr at the end
+// of the table. A line handed over stays valid until the next call.
+class BoundaryLineSource {
+ public:
+  virtual const BoundaryLine* next() = 0;
+
+ protected:
+  ~BoundaryLineSource() = default;
+};
+
 // Reads the boundary lines of a table, one whole line at a time, from a line reader that
 // stands inside the table's body.
-class BoundaryLineReader {
+class BoundaryLineReader final : public BoundaryLineSource {
  public:
   explicit BoundaryLineReader(platform::LineReader& lines) : m_lines(lines) {}
   BoundaryLineReader(const BoundaryLineReader&) = delete;
@@ -36,7 +46,7 @@ class BoundaryLineReader {
   //
   // The line handed over, and every view in it, is valid until the next call. It views a
   // copy that this reader keeps, so the line reader may refill its buffer meanwhile.
-  const BoundaryLine* next();
+  const BoundaryLine* next() override;
 
  private:
   platform::LineReader& m_lines;

@@ -62,7 +62,25 @@ void BoundaryLineStore::clear() {
   m_objectLineNumbers.clear();
 }
 
-void BoundaryLineStore::load(BoundaryLineReader& lines, LineNumbers numbers) {
+void BoundaryLineStore::releaseMemory() {
+  m_texts.releaseMemory();
+  m_lines.releaseMemory();
+  m_endPoints.releaseMemory();
+  m_endPointIndex.releaseMemory();
+  m_nextAtEndPoint.releaseMemory();
+  m_ringGroups = {};
+  m_ringGroupIndex.releaseMemory();
+  m_objectLineNumbers.releaseMemory();
+}
+
+std::size_t BoundaryLineStore::bytesHeld() const noexcept {
+  return m_texts.bytesHeld() + m_lines.bytesHeld() + m_endPoints.bytesHeld() +
+         m_endPointIndex.bytesHeld() + m_nextAtEndPoint.bytesHeld() +
+         m_ringGroups.capacity() * sizeof(std::uint32_t) + m_ringGroupIndex.bytesHeld() +
+         m_objectLineNumbers.bytesHeld();
+}
+
+void BoundaryLineStore::load(BoundaryLineSource& lines, LineNumbers numbers) {
   clear();
   // Each line's ends are recorded once the next line has been read: by then the index
   // slots that they need, fetched ahead, are in the cache. The order of the records is

@@ -68,10 +68,14 @@ class BoundaryLineStore {
   // InputError when the table has more boundary lines than the store can index or a line
   // has more vertices than can be counted.
   enum class LineNumbers { Dropped, Kept };
-  void load(BoundaryLineReader& lines, LineNumbers numbers = LineNumbers::Dropped);
+  void load(BoundaryLineSource& lines, LineNumbers numbers = LineNumbers::Dropped);
 
   // Empties the store. The storage is kept for the next table.
   void clear();
+  // Empties the store and gives its storage back.
+  void releaseMemory();
+  // The bytes of memory that the store holds, the storage kept for the next table included.
+  std::size_t bytesHeld() const noexcept;
 
   std::size_t referenceLineCount() const noexcept { return m_lines.size(); }
   // The 1-based number of reference line `i`'s object line in its file; 0 unless the

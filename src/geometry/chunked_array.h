@@ -37,6 +37,14 @@ class ChunkedArray {
 
   void clear() noexcept { m_size = 0; }
 
+  // The bytes that the chunks hold, kept ones included.
+  std::size_t bytesHeld() const noexcept { return m_chunks.size() * kChunkSize * sizeof(T); }
+  // Empties the array and gives its chunks back.
+  void releaseMemory() noexcept {
+    m_chunks.clear();
+    m_size = 0;
+  }
+
  private:
   static constexpr unsigned log2(std::size_t n) { return n <= 1 ? 0 : 1 + log2(n / 2); }
   static constexpr unsigned kChunkBits = log2(platform::kLargePage / sizeof(T));

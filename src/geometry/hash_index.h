@@ -22,6 +22,14 @@ class HashIndex {
 
   // Frees every slot; the storage is kept.
   void clear() noexcept;
+  // Frees every slot and gives the storage back.
+  void releaseMemory() noexcept {
+    m_slots.reset();
+    m_size = 0;
+    m_count = 0;
+  }
+  // The bytes of the slots, all of which are written when they are made, and kept.
+  std::size_t bytesHeld() const noexcept { return m_size * sizeof(std::uint64_t); }
 
   // Adds entry `entry` under `hash`.
   void insert(std::uint64_t hash, std::uint32_t entry);

@@ -9,6 +9,11 @@ void VertexStore::clear() noexcept {
   m_used = 0;
 }
 
+void VertexStore::releaseMemory() noexcept {
+  clear();
+  m_blocks.clear();
+}
+
 VertexStore::Record VertexStore::add(std::string_view attribute, std::span<const Vertex> vertices) {
   std::size_t size = packed::packedSize(attribute);
   for (const Vertex& vertex : vertices) {

@@ -31,6 +31,14 @@ class VertexStore {
   };
 
   void clear() noexcept;
+  // Empties the store and gives its blocks back.
+  void releaseMemory() noexcept;
+  // The bytes of the blocks, kept ones included.
+  std::size_t bytesHeld() const noexcept {
+    std::size_t bytes = 0;
+    for (const Block& block : m_blocks) bytes += block.size;
+    return bytes;
+  }
 
   Record add(std::string_view attribute, std::span<const Vertex> vertices);
 

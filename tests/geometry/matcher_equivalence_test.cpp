@@ -757,24 +757,38 @@ class LoggingObserver final : public orvanto::conversion::ConversionObserver {
   int renamed = 0;
 };
 
-// The converter, in memory, tells its observer what the plain converter logged: every
-// table, the outcome of every boundary line with its counterpart's line number and its
-// new objects, every emptied table, also up to a failure.
+// The converter, in memory, on one thread and with the original's tables read ahead on a
+// second one, tells its observer what the plain converter logged: every table, the outcome
+// of every boundary line with its counterpart's line number and its new objects, every
+// emptied table, also up to a failure; and writes the plain converter's bytes when it
+// converts.
 void ExpectSameReport(const std::string& original, const std::string& mutation,
                       const std::string& suffix, const PlainConverter& plain,
-                      const std::string& what) {
-  auto originalReader = orvanto::platform::LineReader::fromBytes(original);
-  auto mutationReader = orvanto::platform::LineReader::fromBytes(mutation);
-  std::string output;
-  auto writer = orvanto::platform::LineWriter::intoString(output);
-  LoggingObserver observer;
-  try {
-    orvanto::conversion::convertLines(mutationReader, originalReader, writer, suffix, &observer);
-  } catch (const orvanto::geometry::InputError&) {
-    // Reported up to the failure, as the plain converter logs it.
+                      const std::optional<std::string>& expected, const std::string& what) {
+  for (const auto threads : {orvanto::geometry::Threads::One, orvanto::geometry::Threads::Two}) {
+    const std::string how =
+        what + (threads == orvanto::geometry::Threads::One ? ", one thread" : ", two threads");
+    auto originalReader = orvanto::platform::LineReader::fromBytes(original, 61);
+    auto mutationReader = orvanto::platform::LineReader::fromBytes(mutation);
+    std::string output;
+    auto writer = orvanto::platform::LineWriter::intoString(output);
+    LoggingObserver observer;
+    bool converted = false;
+    try {
+      orvanto::conversion::convertLines(mutationReader, originalReader, writer, suffix, &observer,
+                                        threads);
+      writer.close();
+      converted = true;
+    } catch (const orvanto::geometry::InputError&) {
+      // Reported up to the failure, as the plain converter logs it.
+    }
+    EXPECT_EQ(observer.log, plain.log()) << how;
+    EXPECT_EQ(observer.renamed, plain.renamedLines()) << how;
+    EXPECT_EQ(converted, expected.has_value()) << how;
+    if (converted && expected) {
+      EXPECT_TRUE(output == *expected) << how << ": outputs differ";
+    }
   }
-  EXPECT_EQ(observer.log, plain.log()) << what;
-  EXPECT_EQ(observer.renamed, plain.renamedLines()) << what;
 }
 
 // Converts the pair with the converter and with the plain converter; both must fail, or
@@ -786,7 +800,7 @@ void ExpectSameConversion(const std::string& original, const std::string& mutati
 
   PlainConverter plain(suffix, coverage);
   const std::optional<std::string> expected = plain.Convert(original, mutation);
-  ExpectSameReport(original, mutation, suffix, plain, what);
+  ExpectSameReport(original, mutation, suffix, plain, expected, what);
   ASSERT_EQ(outcome.result.succeeded, expected.has_value()) << what << ": " << outcome.result.cause;
   if (!expected) {
     ++coverage.failures;
@@ -878,18 +892,20 @@ TEST(MatcherEquivalence, EveryLineMatchesLikeThePlainScanWhateverTheReadBuffer) 
     const std::string originalPath = dir.write("original.itf", originalBytes);
     const std::string mutationPath = dir.write("mutation.itf", mutationBytes);
     const std::size_t bufferSize = bufferSizes[seed % 4];
-    {
-      orvanto::geometry::AreaReconciler reconciler(" @");
+    for (const auto threads : {orvanto::geometry::Threads::One, orvanto::geometry::Threads::Two}) {
       orvanto::platform::LineReader original(originalPath, bufferSize);
       orvanto::platform::LineReader backup(mutationPath, bufferSize);
       orvanto::platform::LineWriter output(dir.file("output.itf"));
+      orvanto::geometry::AreaReconciler reconciler(original, " @", nullptr, nullptr, threads);
       reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
                                 noSplit ? orvanto::geometry::SplitPolicy::Never
                                         : orvanto::geometry::SplitPolicy::AtEndPoints,
-                                backup, original, output);
+                                backup, output);
       output.close();
+      ASSERT_EQ(readFile(dir.file("output.itf")), expected)
+          << what << ", buffer " << bufferSize
+          << (threads == orvanto::geometry::Threads::One ? ", one thread" : ", two threads");
     }
-    ASSERT_EQ(readFile(dir.file("output.itf")), expected) << what << ", buffer " << bufferSize;
 
     // Match each boundary line once more: the converter's store and matcher reading the
     // files through the same buffers, the plain scan its own list of lines.
@@ -993,26 +1009,25 @@ TEST(MatcherEquivalence, TablesAroundTheReadAheadWindowRewriteLikeThePlainScan) 
       const std::string originalPath = dir.write("original.itf", originalBytes);
       const std::string mutationPath = dir.write("mutation.itf", mutationBytes);
       const std::size_t bufferSize = seed % 3 == 0 ? 5 : 4096;
-      orvanto::geometry::AreaReconciler reconciler(" @");
       orvanto::platform::LineReader original(originalPath, bufferSize);
       orvanto::platform::LineReader backup(mutationPath, bufferSize);
       orvanto::platform::LineWriter output(dir.file("output.itf"));
+      orvanto::geometry::AreaReconciler reconciler(original, " @");
       if (!converts) {
         // The lines before the one without vertices are written as the plain converter
         // writes them, however far ahead that line was read.
         ++failed;
-        EXPECT_THROW(reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
-                                               orvanto::geometry::SplitPolicy::AtEndPoints, backup,
-                                               original, output),
-                     orvanto::geometry::InputError)
+        EXPECT_THROW(
+            reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
+                                      orvanto::geometry::SplitPolicy::AtEndPoints, backup, output),
+            orvanto::geometry::InputError)
             << what;
         output.close();
         EXPECT_EQ(readFile(dir.file("output.itf")), expected) << what;
         continue;
       }
       reconciler.reconcileTable("TABL SurfaceCS_Geometrie",
-                                orvanto::geometry::SplitPolicy::AtEndPoints, backup, original,
-                                output);
+                                orvanto::geometry::SplitPolicy::AtEndPoints, backup, output);
       output.close();
       ASSERT_EQ(readFile(dir.file("output.itf")), expected) << what;
       // The reconciler reads no further than the plain converter: up to the table's

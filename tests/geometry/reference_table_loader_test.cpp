@@ -1,0 +1,192 @@
+#include "geometry/reference_table_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fault_injection.h"
+#include "platform/file_error.h"
+#include "platform/line_reader.h"
+#include "support/test_files.h"
+#include "text/byte_strings.h"
+
+namespace orvanto::geometry {
+namespace {
+
+using testing::ScratchDir;
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// The area-geometry tables of these tests: every table whose name ends so.
+bool isGeometryTable(std::string_view tableLine) { return text::endsWith(tableLine, "_Geometrie"); }
+
+constexpr std::string_view kA = "TABL SurfaceCS_Geometrie";
+constexpr std::string_view kB = "TABL Nom_local_Geometrie";
+constexpr std::string_view kC = "TABL Bien_fonds_Geometrie";
+constexpr std::string_view kD = "TABL DDP_Geometrie";
+constexpr std::string_view kMissing = "TABL Mine_Geometrie";
+
+// What load() handed out: "missing", or the last attributes of the reference lines.
+std::string describe(const ReferenceTableLoader::Table& table) {
+  if (!table.inOriginal) return "missing";
+  std::string out;
+  const BoundaryLineStore& store = *table.referenceLines;
+  for (std::size_t i = 0; i < store.referenceLineCount(); ++i) {
+    if (!out.empty()) out += ",";
+    out += store.lastAttribute(store.referenceLine(i));
+  }
+  return out;
+}
+
+std::vector<std::string> loadInTurn(platform::LineReader& original, Threads threads,
+                                    const std::vector<std::string_view>& requests) {
+  ReferenceTableLoader loader(original, &isGeometryTable, BoundaryLineStore::LineNumbers::Dropped,
+                              threads);
+  std::vector<std::string> out;
+  for (const std::string_view tableLine : requests) out.push_back(describe(loader.load(tableLine)));
+  return out;
+}
+
+struct Requests {
+  const char* name;
+  std::vector<std::string_view> tables;
+  std::vector<std::string> expected;
+};
+
+class ReferenceTableLoading : public ::testing::TestWithParam<Threads> {};
+
+// Three area tables with a table between them that is never asked for: the tables are
+// found searching forward from the end of the table handed out last, and a table that is
+// not there leaves the original where it stood. Reading ahead on a second thread changes
+// none of it, whichever table it has read ahead.
+TEST_P(ReferenceTableLoading, FindsTablesForwardFromTheLastOneHandedOut) {
+  const std::string original = crlf({"SCNT",          "TOPI Couverture_du_sol",
+                                     std::string(kA), "OBJE 1 a",
+                                     "STPT 1.0 1.0",  "LIPT 2.0 2.0",
+                                     "ELIN",          "ETAB",
+                                     "TABL Other",    "OBJE 9 other",
+                                     "STPT 1.0 1.0",  "LIPT 2.0 2.0",
+                                     "ELIN",          "ETAB",
+                                     std::string(kB), "OBJE 2 b1",
+                                     "STPT 3.0 3.0",  "LIPT 4.0 4.0",
+                                     "ELIN",          "OBJE 3 b2",
+                                     "STPT 4.0 4.0",  "LIPT 5.0 5.0",
+                                     "ELIN",          "ETAB",
+                                     std::string(kC), "OBJE 4 c",
+                                     "STPT 6.0 6.0",  "LIPT 7.0 7.0",
+                                     "ELIN",          "ETAB",
+                                     "ETOP",          "EMOD",
+                                     "ENDE"});
+  const std::vector<Requests> cases = {
+      {"InFileOrder", {kA, kB, kC}, {"a", "b1,b2", "c"}},
+      {"SkippingTheFirst", {kB, kC}, {"b1,b2", "c"}},
+      {"SkippingTheMiddle", {kA, kC}, {"a", "c"}},
+      {"OnlyForward", {kC, kA, kB}, {"c", "missing", "missing"}},
+      {"MissingTablesLeaveThePlace",
+       {kMissing, kA, kMissing, kC, kMissing},
+       {"missing", "a", "missing", "c", "missing"}},
+      {"TheSameTableTwice", {kB, kB, kC}, {"b1,b2", "missing", "c"}},
+      {"TheLastTableTwice", {kC, kC}, {"c", "missing"}},
+  };
+  for (const Requests& requests : cases) {
+    auto reader = platform::LineReader::fromBytes(original, 16);
+    EXPECT_EQ(loadInTurn(reader, GetParam(), requests.tables), requests.expected) << requests.name;
+  }
+}
+
+// A table line inside the body of a table (its "ETAB" missing) is found when the table
+// around it is skipped, and is part of that table's lines when that table is asked for,
+// whatever was read ahead. (After the first table handed out, the next one is read ahead
+// on the second thread before the next request.)
+TEST_P(ReferenceTableLoading, FindsATableLineInsideAnotherTableLikeAnyLine) {
+  const std::string original = crlf(
+      {std::string(kD), "OBJE 1 d",     "STPT 1.0 1.0", "LIPT 2.0 2.0", "ELIN", "ETAB",
+       std::string(kA), "OBJE 2 a",     "STPT 1.0 1.0", "LIPT 2.0 2.0", "ELIN", std::string(kB),
+       "OBJE 3 b",      "STPT 3.0 3.0", "LIPT 4.0 4.0", "ELIN",         "ETAB", std::string(kC),
+       "OBJE 4 c",      "STPT 5.0 5.0", "LIPT 6.0 6.0", "ELIN",         "ETAB"});
+  const std::vector<Requests> cases = {
+      {"TheInnerOne", {kB, kC}, {"b", "c"}},
+      {"TheInnerOneAfterAnother", {kD, kB, kC}, {"d", "b", "c"}},
+      {"TheOuterOneHoldsIt", {kA, kB, kC}, {"a,b", "missing", "c"}},
+      {"TheOuterOneAfterAMissingOne",
+       {kD, kMissing, kA, kB, kC},
+       {"d", "missing", "a,b", "missing", "c"}},
+      {"TheLastOnly", {kD, kC}, {"d", "c"}},
+  };
+  for (const Requests& requests : cases) {
+    auto reader = platform::LineReader::fromBytes(original, 16);
+    EXPECT_EQ(loadInTurn(reader, GetParam(), requests.tables), requests.expected) << requests.name;
+  }
+}
+
+// Reading ahead meets a read error behind the last table asked for: it fails nothing, as
+// the original is not read there without reading ahead; a table behind the error fails,
+// with or without reading ahead.
+TEST_P(ReferenceTableLoading, AReadErrorAheadFailsOnlyATableThatNeedsIt) {
+  std::vector<std::string> lines = {std::string(kA), "OBJE 1 a", "STPT 1.0 1.0",
+                                    "LIPT 2.0 2.0",  "ELIN",     "ETAB"};
+  for (int i = 0; i < 200; ++i) lines.push_back("TABL Filler_" + std::to_string(i));
+  for (const char* line : {kC.data(), "OBJE 2 c", "STPT 3.0 3.0", "LIPT 4.0 4.0", "ELIN", "ETAB"}) {
+    lines.emplace_back(line);
+  }
+  ScratchDir dir;
+  const std::string path = dir.write("original.itf", crlf(lines));
+  // The first refills of 64 bytes hold table A; every read from the fifth on fails.
+  auto reads = std::make_shared<int>(0);
+  platform::faults::Plan plan;
+  plan.onRead = [path, reads](const std::string& read, std::size_t) {
+    return read == path && ++*reads >= 5 ? EIO : 0;
+  };
+  const platform::faults::ScopedPlan scoped(plan);
+  {
+    platform::LineReader original(path, 64);
+    EXPECT_EQ(loadInTurn(original, GetParam(), {kA}), std::vector<std::string>{"a"});
+  }
+  *reads = 0;
+  {
+    platform::LineReader original(path, 64);
+    ReferenceTableLoader loader(original, &isGeometryTable, BoundaryLineStore::LineNumbers::Dropped,
+                                GetParam());
+    EXPECT_EQ(describe(loader.load(kA)), "a");
+    EXPECT_THROW(loader.load(kC), platform::FileError);
+  }
+}
+
+// A loader that ends while it reads a large table ahead stops at once, and what it handed
+// out before is whole.
+TEST_P(ReferenceTableLoading, EndsWhileReadingALargeTableAhead) {
+  std::vector<std::string> lines = {std::string(kA), "OBJE 1 a", "STPT 1.0 1.0", "LIPT 2.0 2.0",
+                                    "ELIN",          "ETAB",     std::string(kB)};
+  for (int i = 0; i < 50000; ++i) {
+    const std::string x = std::to_string(i);
+    lines.insert(lines.end(),
+                 {"OBJE " + x + " b", "STPT " + x + ".0 1.0", "LIPT " + x + ".0 2.0", "ELIN"});
+  }
+  lines.emplace_back("ETAB");
+  const std::string original = crlf(lines);
+  for (int run = 0; run < 5; ++run) {
+    auto reader = platform::LineReader::fromBytes(original);
+    ReferenceTableLoader loader(reader, &isGeometryTable, BoundaryLineStore::LineNumbers::Kept,
+                                GetParam());
+    const ReferenceTableLoader::Table table = loader.load(kA);
+    EXPECT_EQ(describe(table), "a");
+    EXPECT_EQ(table.referenceLines->objectLineNumber(0), 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ReferenceTableLoading,
+                         ::testing::Values(Threads::One, Threads::Two),
+                         [](const ::testing::TestParamInfo<Threads>& info) {
+                           return info.param == Threads::One ? std::string("OneThread")
+                                                             : std::string("TwoThreads");
+                         });
+
+}  // namespace
+}  // namespace orvanto::geometry
