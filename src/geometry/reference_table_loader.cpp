@@ -148,7 +148,6 @@ void ReferenceTableLoader::readOnAhead() {
 // that may be asked for, and notes it (or the end of the file, or a failure to read).
 void ReferenceTableLoader::lookAhead() {
   Ahead ahead;
-  ahead.from = m_from;
   try {
     std::string_view line;
     while (m_original.readLine(line)) {
@@ -182,14 +181,14 @@ void ReferenceTableLoader::build(std::size_t store, bool gated) {
 }
 
 // The memory that both stores may hold while the caller holds one: kTwoStoresPerTableByte
-// times the bytes of the largest table read so far, the one being read included.
-double ReferenceTableLoader::allowedBytes() const noexcept {
-  const auto tableBytes = static_cast<std::uint64_t>(m_original.tell() - m_buildStart);
+// times the bytes of the largest table read so far, the one being read (`tableBytes` so
+// far) included.
+double ReferenceTableLoader::allowedBytes(std::uint64_t tableBytes) const noexcept {
   return kTwoStoresPerTableByte * static_cast<double>(std::max(m_largestTable, tableBytes));
 }
 
 void ReferenceTableLoader::waitForRoom(std::size_t store) {
-  const double allowed = allowedBytes();
+  const double allowed = allowedBytes(static_cast<std::uint64_t>(m_original.tell() - m_buildStart));
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
     if (m_stop) throw Stopped{};
@@ -213,14 +212,13 @@ void ReferenceTableLoader::run() {
         const std::size_t store = m_buildInto;
         // The store keeps the memory of an earlier table for this one, unless the two
         // stores would hold more than allowed with it.
-        m_buildStart = m_original.tell();
         std::size_t inUse = 0;
         {
           const std::lock_guard<std::mutex> lock(m_mutex);
           inUse = m_inUseBytes;
         }
         if (inUse > 0 &&
-            static_cast<double>(m_stores[store].bytesHeld() + inUse) > allowedBytes()) {
+            static_cast<double>(m_stores[store].bytesHeld() + inUse) > allowedBytes(0)) {
           m_stores[store].releaseMemory();
         }
         try {

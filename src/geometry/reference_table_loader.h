@@ -60,10 +60,6 @@ class ReferenceTableLoader {
   ReferenceTableLoader(const ReferenceTableLoader&) = delete;
   ReferenceTableLoader& operator=(const ReferenceTableLoader&) = delete;
 
-  bool reads(const platform::LineReader& original) const noexcept {
-    return &original == &m_original;
-  }
-
   struct Table {
     const BoundaryLineStore* referenceLines;  // empty when the original does not hold the table
     bool inOriginal;
@@ -74,14 +70,13 @@ class ReferenceTableLoader {
   Table load(std::string_view tableLine);
 
  private:
-  // The next table line ahead of where the last table handed out ended (`from`), as far as
+  // The next table line ahead of where the last table handed out ended (m_from), as far as
   // it has been read: the line and the place behind it; then, once built, its reference
   // lines in m_stores[store] and the place behind the table. Or the end of the file, or the
   // failure that stopped the reading.
   struct Ahead {
     enum class State { EndOfFile, ReadFailed, Found, Built, BuildFailed };
     State state = State::EndOfFile;
-    std::int64_t from = 0;
     std::string tableLine;
     std::int64_t afterLine = 0;
     std::int64_t afterLineNumber = 0;
@@ -95,7 +90,7 @@ class ReferenceTableLoader {
   bool threaded() const noexcept { return m_worker.joinable(); }
   void lookAhead();
   void build(std::size_t store, bool gated);
-  double allowedBytes() const noexcept;
+  double allowedBytes(std::uint64_t tableBytes) const noexcept;
   void waitForRoom(std::size_t store);
   Table handOut(std::size_t store);
   Table missing(const std::string& tableLine);
