@@ -13,27 +13,28 @@ constexpr std::size_t kNameStart = 5;
 // ordinary table.
 constexpr std::string_view kSurfaceElements = "Element_surfacique_Geometrie";
 
-}  // namespace
-
-std::optional<AreaTable> findAreaTable(std::string_view tableLine,
-                                       const ModelCatalogue& catalogue) {
+// The area-geometry table whose name stands after "TABL " in a table line, whatever the
+// model and topic.
+std::optional<AreaTable> namedAreaTable(std::string_view tableLine) {
   for (const AreaTable& table : kAreaTables) {
-    if (tableLine.find(table.name) != kNameStart) continue;
-    if (table.name == kSurfaceElements && catalogue.model() == Model::Vd &&
-        catalogue.isInTopic(ModelCatalogue::kSingleObjectsTopic)) {
-      return std::nullopt;
-    }
-    return table;
+    if (tableLine.find(table.name) == kNameStart) return table;
   }
   return std::nullopt;
 }
 
-bool mayNameAreaTable(std::string_view tableLine) {
-  for (const AreaTable& table : kAreaTables) {
-    if (tableLine.find(table.name) == kNameStart) return true;
+}  // namespace
+
+std::optional<AreaTable> findAreaTable(std::string_view tableLine,
+                                       const ModelCatalogue& catalogue) {
+  const std::optional<AreaTable> table = namedAreaTable(tableLine);
+  if (table && table->name == kSurfaceElements && catalogue.model() == Model::Vd &&
+      catalogue.isInTopic(ModelCatalogue::kSingleObjectsTopic)) {
+    return std::nullopt;
   }
-  return false;
+  return table;
 }
+
+bool mayNameAreaTable(std::string_view tableLine) { return namedAreaTable(tableLine).has_value(); }
 
 bool isEmptiedPointTable(std::string_view tableLine, const ModelCatalogue& catalogue) {
   if (catalogue.model() == Model::Vd) return false;

@@ -214,7 +214,7 @@ void ReferenceTableLoader::run() {
         // stores would hold more than allowed with it.
         std::size_t inUse = 0;
         {
-          const std::lock_guard<std::mutex> lock(m_mutex);
+          const std::lock_guard<std::mutex> guard(m_mutex);
           inUse = m_inUseBytes;
         }
         if (inUse > 0 &&
