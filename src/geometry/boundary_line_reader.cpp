@@ -9,6 +9,7 @@ const BoundaryLine* BoundaryLineReader::next() {
     const LineKind kind = classifyLine(line);
     if (kind == LineKind::EndOfTable) return nullptr;
     if (kind == LineKind::Object) break;
+    if (kind == LineKind::Table) m_metTableLine = true;
   }
 
   // Every line is copied as it is read; the views are made once all of them are in place.
@@ -18,10 +19,12 @@ const BoundaryLine* BoundaryLineReader::next() {
   m_ends.push_back(m_bytes.size());
   bool ended = false;
   while (m_lines.readLine(line)) {
-    if (classifyLine(line) == LineKind::EndOfLine) {
+    const LineKind kind = classifyLine(line);
+    if (kind == LineKind::EndOfLine) {
       ended = true;
       break;
     }
+    if (kind == LineKind::Table) m_metTableLine = true;
     m_bytes.append(line);
     m_ends.push_back(m_bytes.size());
   }

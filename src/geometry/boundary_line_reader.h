@@ -48,6 +48,10 @@ class BoundaryLineReader final : public BoundaryLineSource {
   // copy that this reader keeps, so the line reader may refill its buffer meanwhile.
   const BoundaryLine* next() override;
 
+  // Whether a table line stood among the lines read so far (a table whose "ETAB" is
+  // missing runs on into the next one).
+  bool metTableLine() const noexcept { return m_metTableLine; }
+
  private:
   platform::LineReader& m_lines;
   BoundaryLine m_line;
@@ -55,6 +59,7 @@ class BoundaryLineReader final : public BoundaryLineSource {
   std::vector<std::size_t> m_ends;  // where each of them ends in m_bytes
   std::vector<std::string_view> m_vertexLines;
   std::vector<Vertex> m_vertices;
+  bool m_metTableLine = false;
 };
 
 }  // namespace orvanto::geometry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -35,14 +36,25 @@ class ChunkedArray {
     ++m_size;
   }
 
-  void clear() noexcept { m_size = 0; }
+  void clear() noexcept {
+    m_firstChunkUsed = std::max(m_firstChunkUsed, std::min(m_size, kChunkSize));
+    m_size = 0;
+  }
 
-  // The bytes that the chunks hold, kept ones included.
-  std::size_t bytesHeld() const noexcept { return m_chunks.size() * kChunkSize * sizeof(T); }
+  // The bytes of memory that the chunks take, kept ones included. The first chunk lies in
+  // ordinary pages, which take memory only where they have been written; so it counts as
+  // far as it has ever been filled (to the next 4 KiB). A small table thus counts as small.
+  std::size_t bytesHeld() const noexcept {
+    if (m_chunks.empty()) return 0;
+    const std::size_t firstUsed =
+        std::max(m_firstChunkUsed, std::min(m_size, kChunkSize)) * sizeof(T);
+    return (m_chunks.size() - 1) * kChunkSize * sizeof(T) + (firstUsed + 4095) / 4096 * 4096;
+  }
   // Empties the array and gives its chunks back.
   void releaseMemory() noexcept {
     m_chunks.clear();
     m_size = 0;
+    m_firstChunkUsed = 0;
   }
 
  private:
@@ -53,6 +65,7 @@ class ChunkedArray {
 
   std::vector<platform::LargeBlock<T>> m_chunks;
   std::size_t m_size = 0;
+  std::size_t m_firstChunkUsed = 0;  // elements of the first chunk ever made, before clear()
 };
 
 }  // namespace orvanto::geometry

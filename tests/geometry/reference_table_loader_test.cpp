@@ -181,6 +181,83 @@ TEST_P(ReferenceTableLoading, EndsWhileReadingALargeTableAhead) {
   }
 }
 
+// A table of `count` boundary lines, each with the last attribute `name` + its number.
+std::vector<std::string> table(std::string_view tableLine, std::string_view name, int count) {
+  std::vector<std::string> lines = {std::string(tableLine)};
+  for (int i = 0; i < count; ++i) {
+    const std::string x = std::to_string(i);
+    lines.insert(lines.end(), {"OBJE " + x + " " + std::string(name) + x, "STPT " + x + ".0 1.0",
+                               "LIPT " + x + ".0 2.0", "ELIN"});
+  }
+  lines.emplace_back("ETAB");
+  return lines;
+}
+
+std::string joined(std::string_view name, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i)
+    out += (i == 0 ? "" : ",") + std::string(name) + std::to_string(i);
+  return out;
+}
+
+// More tables than are read ahead at once, so that the search goes on behind the last one
+// read ahead; tables far ahead asked for first, in turn, and one of them twice.
+TEST_P(ReferenceTableLoading, FindsTablesBehindAsManyAsAreReadAhead) {
+  std::vector<std::string> lines;
+  std::vector<std::string> names;
+  for (int t = 0; t < 14; ++t) {
+    names.push_back("TABL T" + std::to_string(t) + "_Geometrie");
+    const std::vector<std::string> body = table(names.back(), "t" + std::to_string(t) + "_", 2);
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.emplace_back("TABL Between_" + std::to_string(t));
+  }
+  const std::string original = crlf(lines);
+  auto expected = [](int t) { return joined("t" + std::to_string(t) + "_", 2); };
+  std::vector<Requests> cases = {
+      {"TheLast", {names[13], names[0]}, {expected(13), "missing"}},
+      {"OneBehindTheReadingAhead",
+       {names[0], names[10], names[12]},
+       {expected(0), expected(10), expected(12)}},
+      {"AMissingOneThenTheFirst",
+       {kMissing, names[0], names[13]},
+       {"missing", expected(0), expected(13)}},
+      {"EveryOther", {}, {}},
+      {"Backwards", {names[9], names[3]}, {expected(9), "missing"}},
+  };
+  for (int t = 0; t < 14; t += 2) {
+    cases[3].tables.push_back(names[static_cast<std::size_t>(t)]);
+    cases[3].expected.push_back(expected(t));
+  }
+  for (const Requests& requests : cases) {
+    auto reader = platform::LineReader::fromBytes(original, 64);
+    EXPECT_EQ(loadInTurn(reader, GetParam(), requests.tables), requests.expected) << requests.name;
+  }
+}
+
+// While the caller holds a table, the tables read ahead may take little memory: the worker
+// waits with a large table until the caller gives its table back. When the caller then
+// asks for a table that is not there, the tables read ahead and passed over give up their
+// memory so that the search can go on; asked for afterwards, they are read again.
+TEST_P(ReferenceTableLoading, TablesGivenUpForMemoryAreReadAgainWhenAskedFor) {
+  std::vector<std::string> lines;
+  for (const auto& part :
+       {table(kA, "a", 1), table(kB, "b", 2), table(kC, "c", 3), table(kD, "d", 3000)}) {
+    lines.insert(lines.end(), part.begin(), part.end());
+  }
+  const std::string original = crlf(lines);
+  const std::vector<Requests> cases = {
+      {"AfterAMissingOne",
+       {kA, kMissing, kB, kC, kD},
+       {"a0", "missing", "b0,b1", "c0,c1,c2", joined("d", 3000)}},
+      {"SkippingTheSmallOnes", {kA, kD}, {"a0", joined("d", 3000)}},
+      {"TheLargeOneFirst", {kD, kA}, {joined("d", 3000), "missing"}},
+  };
+  for (const Requests& requests : cases) {
+    auto reader = platform::LineReader::fromBytes(original, 256);
+    EXPECT_EQ(loadInTurn(reader, GetParam(), requests.tables), requests.expected) << requests.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ReferenceTableLoading,
                          ::testing::Values(Threads::One, Threads::Two),
                          [](const ::testing::TestParamInfo<Threads>& info) {
