@@ -120,8 +120,10 @@ BoundaryLineStore::AddedLine BoundaryLineStore::addLine(const BoundaryLine& line
     added.first = m_texts.vertex(added.record.firstVertex);
     added.last = m_texts.vertex(added.record.lastVertex);
     reference.closed = coincide(added.first, added.last);
-    added.firstHash = hashPoint(added.first.first, added.first.second);
-    added.lastHash = hashPoint(added.last.first, added.last.second);
+    // Hashed as read: a plain vertex line holds its coordinate pair as one text, which
+    // hashes faster than the two texts apart in the store (the hash is the same).
+    added.firstHash = hashPoint(line.vertices.front().first, line.vertices.front().second);
+    added.lastHash = hashPoint(line.vertices.back().first, line.vertices.back().second);
     if (reference.closed) {
       added.ringHash = hashRingGroup(reference.vertexCount, m_texts.attribute(reference.at));
     }
