@@ -65,7 +65,7 @@ class ChunkedArray {
 
   std::vector<platform::LargeBlock<T>> m_chunks;
   std::size_t m_size = 0;
-  std::size_t m_firstChunkUsed = 0;  // elements of the first chunk ever made, before clear()
+  std::size_t m_firstChunkUsed = 0;  // the most elements the first chunk held before a clear()
 };
 
 }  // namespace orvanto::geometry

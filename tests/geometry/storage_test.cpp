@@ -33,6 +33,35 @@ TEST(ChunkedArray, GrowsAcrossChunksWithoutMovingAndIsReusedAfterClear) {
   EXPECT_EQ(array[599'999], 599'999u);
 }
 
+// The memory an array counts: its first chunk, in ordinary pages, as far as it was ever
+// filled (whole pages), every later chunk whole; after clear() as much as before, since the
+// pages stay; nothing once the memory is given back.
+TEST(ChunkedArray, CountsItsMemoryAsFarAsItWasFilled) {
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kChunk = platform::kLargePage;
+  constexpr std::size_t kPerChunk = kChunk / sizeof(std::uint32_t);
+  ChunkedArray<std::uint32_t> array;
+  EXPECT_EQ(array.bytesHeld(), 0u);
+  struct Step {
+    std::size_t appendTo;  // elements after appending (0: clear first)
+    std::size_t expected;
+  };
+  const std::vector<Step> steps = {
+      {1, kPage},      {1024, kPage},       {1025, 2 * kPage},
+      {0, 2 * kPage},  // cleared: the pages written stay
+      {10, 2 * kPage}, {kPerChunk, kChunk}, {kPerChunk + 1, 2 * kChunk},
+  };
+  for (const Step& step : steps) {
+    if (step.appendTo == 0) array.clear();
+    while (array.size() < step.appendTo) array.append(1);
+    EXPECT_EQ(array.bytesHeld(), step.expected) << step.appendTo;
+  }
+  array.releaseMemory();
+  EXPECT_EQ(array.bytesHeld(), 0u);
+  array.append(1);
+  EXPECT_EQ(array.bytesHeld(), kPage);
+}
+
 TEST(HashIndex, FindsEveryEntryThroughCollisionsAndGrowth) {
   // Keys are numbers; many share a hash (and so a tag), so that `same` decides.
   std::vector<std::uint64_t> keys;
