@@ -104,9 +104,7 @@ ReferenceTableLoader::Table ReferenceTableLoader::loadAlone(const std::string& t
 
   // The table line found is not the one sought, and no line before it is: the one sought
   // may come after it, inside its table or later.
-  std::string_view line;
-  while (m_original.readLine(line)) {
-    if (line != tableLine) continue;
+  if (readOnTo(tableLine)) {
     m_ahead.clear();
     Ahead found;
     build(0, false, found);
@@ -115,6 +113,16 @@ ReferenceTableLoader::Table ReferenceTableLoader::loadAlone(const std::string& t
   // Not in the original: back to behind the table line found.
   m_original.seek(afterLine.offset, afterLine.lines);
   return missing(tableLine);
+}
+
+// Reads the original on, line by line, past the first line that is `tableLine`; false
+// when the file ends first.
+bool ReferenceTableLoader::readOnTo(const std::string& tableLine) {
+  std::string_view line;
+  while (m_original.readLine(line)) {
+    if (line == tableLine) return true;
+  }
+  return false;
 }
 
 ReferenceTableLoader::Table ReferenceTableLoader::handOut(std::size_t store) {
@@ -260,15 +268,7 @@ ReferenceTableLoader::Table ReferenceTableLoader::searchLineByLine(
   lock.unlock();
   try {
     m_original.seek(from.offset, from.lines);
-    std::string_view line;
-    bool found = false;
-    while (m_original.readLine(line)) {
-      if (line == tableLine) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
+    if (!readOnTo(tableLine)) {
       // Not in the original: back to where the reading ahead goes on.
       m_original.seek(readOnFrom.offset, readOnFrom.lines);
       lock.lock();

@@ -108,6 +108,7 @@ class ReferenceTableLoader {
   Table loadAhead(const std::string& tableLine);
   Table searchLineByLine(std::unique_lock<std::mutex>& lock, const std::string& tableLine,
                          Place from);
+  bool readOnTo(const std::string& tableLine);
   std::optional<Ahead> findTableLine(End& end, std::exception_ptr& failure);
   void build(std::size_t store, bool gated, Ahead& ahead);
   std::size_t takeFreeStore();
