@@ -68,7 +68,7 @@ void BoundaryLineStore::releaseMemory() {
   m_endPoints.releaseMemory();
   m_endPointIndex.releaseMemory();
   m_nextAtEndPoint.releaseMemory();
-  m_ringGroups = {};
+  std::vector<std::uint32_t>().swap(m_ringGroups);
   m_ringGroupIndex.releaseMemory();
   m_objectLineNumbers.releaseMemory();
 }

@@ -155,6 +155,26 @@ TEST(BoundaryLineStore, ALoadReplacesTheLastTableAndReusesItsStorage) {
   EXPECT_FALSE(store.isEndPoint("7", "7"));
 }
 
+// A store gives back all its memory, whatever kinds of line it held: the read-ahead of the
+// original's tables relies on a released store counting nothing.
+TEST(BoundaryLineStore, ReleasingTheMemoryLeavesNothingHeld) {
+  ScratchDir dir;
+  const std::vector<std::vector<std::string>> tables = {
+      {},
+      {"OBJE 1 a", "STPT 1 1", "LIPT 2 2", "ELIN"},
+      {"OBJE 1 ring", "STPT 1 1", "LIPT 2 1", "LIPT 2 2", "LIPT 1 1", "ELIN"},
+      {"OBJE 1 none", "ELIN"},
+      longTable(3000),
+  };
+  for (const std::vector<std::string>& table : tables) {
+    BoundaryLineStore store;
+    load(store, dir.write("table.itf", lines(table)));
+    store.releaseMemory();
+    EXPECT_EQ(store.bytesHeld(), 0u) << lines(table);
+    EXPECT_EQ(store.referenceLineCount(), 0u);
+  }
+}
+
 // The boundary lines of a mutation file, one at a time.
 class MutationLines {
  public:
