@@ -27,15 +27,18 @@ void observeTranslation(ConversionObserver& observer, const ModelCatalogue& cata
 
 void convertLines(platform::LineReader& mutation, platform::LineReader& original,
                   platform::LineWriter& output, std::string_view suffix,
-                  ConversionObserver* observer, geometry::Threads threads) {
+                  ConversionObserver* observer, geometry::Threads threads,
+                  const platform::CancelToken* cancel) {
   using geometry::LineKind;
   ModelCatalogue catalogue;
-  geometry::AreaReconciler reconciler(original, suffix, observer, &mayNameAreaTable, threads);
+  geometry::AreaReconciler reconciler(original, suffix, observer, &mayNameAreaTable, threads,
+                                     cancel);
   Model modelSeen = catalogue.model();
   std::string emptiedTable;  // the table line of an emptied table, for the observer
 
   std::string_view line;  // views the reader's buffer until the next read
   while (mutation.readLine(line)) {
+    if (cancel != nullptr) cancel->throwIfRequested();
     const std::string_view translated = catalogue.translateLine(line);
     if (observer != nullptr) observeTranslation(*observer, catalogue, modelSeen, line, translated);
     if (geometry::classifyLine(translated) == LineKind::Table) {
@@ -52,6 +55,7 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
         if (observer != nullptr) emptiedTable.assign(translated);  // the next read reuses it
         std::uint64_t dropped = 0;
         while (mutation.readLine(line) && geometry::classifyLine(line) != LineKind::EndOfTable) {
+          if (cancel != nullptr) cancel->throwIfRequested();
           ++dropped;
         }
         output.writeLine(line);  // "ETAB", or an empty line when the file ended first

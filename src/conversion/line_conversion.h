@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_observer.h"
 #include "geometry/reference_table_loader.h"
+#include "platform/cancel_token.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
 
@@ -18,10 +19,13 @@ namespace orvanto::conversion {
 // from where they stand. `observer`, when given, is told what becomes of the lines. Read
 // and write errors throw platform::FileError; input that cannot be converted throws
 // geometry::InputError. `threads` says whether the original's tables may be read ahead on
-// a second thread; the result is the same either way.
+// a second thread; the result is the same either way. When `cancel` is given and set, the
+// conversion stops between two lines, or in a wait for the original, with
+// platform::Cancelled.
 void convertLines(platform::LineReader& mutation, platform::LineReader& original,
                   platform::LineWriter& output, std::string_view suffix,
                   ConversionObserver* observer = nullptr,
-                  geometry::Threads threads = geometry::Threads::Automatic);
+                  geometry::Threads threads = geometry::Threads::Automatic,
+                  const platform::CancelToken* cancel = nullptr);
 
 }  // namespace orvanto::conversion

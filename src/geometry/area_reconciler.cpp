@@ -19,9 +19,10 @@ BoundaryLineStore::LineNumbers lineNumbersFor(const ReconciliationObserver* obse
 
 AreaReconciler::AreaReconciler(platform::LineReader& original, std::string_view suffix,
                                ReconciliationObserver* observer, TableLineTest mayBeAskedFor,
-                               Threads threads)
+                               Threads threads, const platform::CancelToken* cancel)
     : m_suffix(suffix),
       m_observer(observer),
+      m_cancel(cancel),
       m_referenceTables(original, mayBeAskedFor, lineNumbersFor(observer), threads) {}
 
 AreaReconciler::~AreaReconciler() = default;
@@ -67,6 +68,7 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
     if (held > kWindow / 2) {
       m_store->prefetchEndPointsFor(window[(oldest + kWindow / 2) % kWindow]->line);
     }
+    if (m_cancel != nullptr) m_cancel->throwIfRequested();
     reconcileLine(*window[oldest], policy, output);
     --held;
     if (readInto(*window[oldest])) ++held;

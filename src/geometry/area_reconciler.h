@@ -12,6 +12,7 @@
 #include "geometry/boundary_matching.h"
 #include "geometry/reconciliation_observer.h"
 #include "geometry/reference_table_loader.h"
+#include "platform/cancel_token.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
 
@@ -43,10 +44,13 @@ class AreaReconciler {
   // test mode. `observer`, when given, is told what becomes of every table and boundary
   // line; it must outlive the reconciler. `mayBeAskedFor` tells the table lines that
   // reconcileTable() may be given (every table line when null), and `threads` whether the
-  // original's tables may be loaded ahead on a second thread (ReferenceTableLoader).
+  // original's tables may be loaded ahead on a second thread (ReferenceTableLoader). When
+  // `cancel` is set, reconcileTable() stops between two boundary lines, or while it waits
+  // for the original's table, with platform::Cancelled.
   AreaReconciler(platform::LineReader& original, std::string_view suffix,
                  ReconciliationObserver* observer = nullptr, TableLineTest mayBeAskedFor = nullptr,
-                 Threads threads = Threads::Automatic);
+                 Threads threads = Threads::Automatic,
+                 const platform::CancelToken* cancel = nullptr);
   ~AreaReconciler();
   AreaReconciler(const AreaReconciler&) = delete;
   AreaReconciler& operator=(const AreaReconciler&) = delete;
@@ -82,6 +86,7 @@ class AreaReconciler {
 
   std::string m_suffix;
   ReconciliationObserver* m_observer;
+  const platform::CancelToken* m_cancel;
   ReferenceTableLoader m_referenceTables;
   const BoundaryLineStore* m_store = nullptr;  // the reference lines of the table
   BoundaryLineMatcher m_matcher;
