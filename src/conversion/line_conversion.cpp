@@ -32,7 +32,7 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
   using geometry::LineKind;
   ModelCatalogue catalogue;
   geometry::AreaReconciler reconciler(original, suffix, observer, &mayNameAreaTable, threads,
-                                     cancel);
+                                      cancel);
   Model modelSeen = catalogue.model();
   std::string emptiedTable;  // the table line of an emptied table, for the observer
 

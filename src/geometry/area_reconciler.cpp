@@ -23,7 +23,7 @@ AreaReconciler::AreaReconciler(platform::LineReader& original, std::string_view 
     : m_suffix(suffix),
       m_observer(observer),
       m_cancel(cancel),
-      m_referenceTables(original, mayBeAskedFor, lineNumbersFor(observer), threads) {}
+      m_referenceTables(original, mayBeAskedFor, lineNumbersFor(observer), threads, cancel) {}
 
 AreaReconciler::~AreaReconciler() = default;
 

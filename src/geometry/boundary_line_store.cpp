@@ -52,6 +52,7 @@ void MutationLine::assign(const BoundaryLine& line) {
 // ---- Loading the reference lines ------------------------------------------------------
 
 void BoundaryLineStore::clear() {
+  m_endsToRecord.reset();
   m_texts.clear();
   m_lines.clear();
   m_endPoints.clear();
@@ -63,6 +64,7 @@ void BoundaryLineStore::clear() {
 }
 
 void BoundaryLineStore::releaseMemory() {
+  m_endsToRecord.reset();
   m_texts.releaseMemory();
   m_lines.releaseMemory();
   m_endPoints.releaseMemory();
@@ -81,24 +83,35 @@ std::size_t BoundaryLineStore::bytesHeld() const noexcept {
 }
 
 void BoundaryLineStore::load(BoundaryLineSource& lines, LineNumbers numbers) {
+  startLoading(numbers);
+  while (const BoundaryLine* line = lines.next()) add(*line);
+  finishLoading();
+}
+
+void BoundaryLineStore::startLoading(LineNumbers numbers) {
   clear();
-  // Each line's ends are recorded once the next line has been read: by then the index
-  // slots that they need, fetched ahead, are in the cache. The order of the records is
-  // that of the lines.
-  std::optional<AddedLine> pending;
-  while (const BoundaryLine* line = lines.next()) {
-    const AddedLine added = addLine(*line);
-    if (numbers == LineNumbers::Kept) m_objectLineNumbers.append(line->objectLineNumber);
-    const ReferenceLine& reference = m_lines[added.index];
-    if (reference.vertexCount > 0) {
-      m_endPointIndex.prefetchSlot(added.firstHash);
-      m_endPointIndex.prefetchSlot(added.lastHash);
-    }
-    if (reference.closed) m_ringGroupIndex.prefetchSlot(added.ringHash);
-    if (pending) recordEnds(*pending);
-    pending = added;
+  m_numbers = numbers;
+  m_endsToRecord.reset();
+}
+
+// The order of the records is that of the lines, although each line's ends are recorded
+// one line late.
+void BoundaryLineStore::add(const BoundaryLine& line) {
+  const AddedLine added = addLine(line);
+  if (m_numbers == LineNumbers::Kept) m_objectLineNumbers.append(line.objectLineNumber);
+  const ReferenceLine& reference = m_lines[added.index];
+  if (reference.vertexCount > 0) {
+    m_endPointIndex.prefetchSlot(added.firstHash);
+    m_endPointIndex.prefetchSlot(added.lastHash);
   }
-  if (pending) recordEnds(*pending);
+  if (reference.closed) m_ringGroupIndex.prefetchSlot(added.ringHash);
+  if (m_endsToRecord) recordEnds(*m_endsToRecord);
+  m_endsToRecord = added;
+}
+
+void BoundaryLineStore::finishLoading() {
+  if (m_endsToRecord) recordEnds(*m_endsToRecord);
+  m_endsToRecord.reset();
 }
 
 // Appends a reference line; its ends are left to recordEnds.

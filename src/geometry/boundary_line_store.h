@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,13 @@ class BoundaryLineStore {
   // has more vertices than can be counted.
   enum class LineNumbers { Dropped, Kept };
   void load(BoundaryLineSource& lines, LineNumbers numbers = LineNumbers::Dropped);
+
+  // The same load in steps, for a reader that loads a table a few lines at a time:
+  // startLoading() empties the store, add() appends the next boundary line, and
+  // finishLoading() completes the last one. The store may only be queried once finished.
+  void startLoading(LineNumbers numbers = LineNumbers::Dropped);
+  void add(const BoundaryLine& line);
+  void finishLoading();
 
   // Empties the store. The storage is kept for the next table.
   void clear();
@@ -168,6 +176,10 @@ class BoundaryLineStore {
   std::vector<std::uint32_t> m_ringGroups;       // the first closed line of a count and attribute
   HashIndex m_ringGroupIndex;
   ChunkedArray<std::int64_t> m_objectLineNumbers;  // per reference line, when kept
+  LineNumbers m_numbers = LineNumbers::Dropped;
+  // The line added last, whose ends are recorded once the next line has been added: by
+  // then the index slots that they need, fetched ahead, are in the cache.
+  std::optional<AddedLine> m_endsToRecord;
 };
 
 }  // namespace orvanto::geometry

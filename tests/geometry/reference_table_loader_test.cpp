@@ -258,6 +258,55 @@ TEST_P(ReferenceTableLoading, TablesGivenUpForMemoryAreReadAgainWhenAskedFor) {
   }
 }
 
+// A table of `count` rings (closed boundary lines), each with the last attribute `name` +
+// its number.
+std::vector<std::string> rings(std::string_view tableLine, std::string_view name, int count) {
+  std::vector<std::string> lines = {std::string(tableLine)};
+  for (int i = 0; i < count; ++i) {
+    const std::string x = std::to_string(i);
+    lines.insert(lines.end(),
+                 {"OBJE " + x + " " + std::string(name) + x, "STPT " + x + ".0 1.0",
+                  "LIPT " + x + ".0 2.0", "LIPT " + x + ".5 2.0", "STPT " + x + ".0 1.0", "ELIN"});
+  }
+  lines.emplace_back("ETAB");
+  return lines;
+}
+
+// A store given back after it held rings, then tables read ahead beyond the memory allowed
+// while the caller holds a table: the shape on which reading ahead once spun for ever. Each
+// table is handed out whole, in turn.
+TEST_P(ReferenceTableLoading, TablesReadAheadAfterATableOfRings) {
+  std::vector<std::string> lines;
+  for (const auto& part : {rings(kA, "a", 12), table(kB, "b", 3000), table(kC, "c", 2000),
+                           rings(kD, "d", 3000), table(kMissing, "m", 1)}) {
+    lines.insert(lines.end(), part.begin(), part.end());
+  }
+  const std::string original = crlf(lines);
+  for (int run = 0; run < 3; ++run) {
+    auto reader = platform::LineReader::fromBytes(original, 512);
+    EXPECT_EQ(loadInTurn(reader, GetParam(), {kA, kB, kC, kD, kMissing}),
+              (std::vector<std::string>{joined("a", 12), joined("b", 3000), joined("c", 2000),
+                                        joined("d", 3000), "m0"}));
+  }
+}
+
+// A cancelled run stops waiting for a table that needs a long search of the original, and
+// every later request stops the same way.
+TEST_P(ReferenceTableLoading, ACancelledRunStopsWaitingForATable) {
+  std::vector<std::string> lines = {"TABL Filler"};
+  for (int i = 0; i < 200000; ++i) lines.push_back("OBJE " + std::to_string(i) + " filler");
+  lines.emplace_back("ETAB");
+  for (const auto& line : table(kC, "c", 2)) lines.push_back(line);
+  const std::string original = crlf(lines);
+  auto reader = platform::LineReader::fromBytes(original);
+  platform::CancelToken cancel;
+  ReferenceTableLoader loader(reader, &isGeometryTable, BoundaryLineStore::LineNumbers::Dropped,
+                              GetParam(), &cancel);
+  cancel.request();
+  EXPECT_THROW(loader.load(kC), platform::Cancelled);
+  EXPECT_THROW(loader.load(kD), platform::Cancelled);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ReferenceTableLoading,
                          ::testing::Values(Threads::One, Threads::Two),
                          [](const ::testing::TestParamInfo<Threads>& info) {
