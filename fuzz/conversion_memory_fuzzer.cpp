@@ -9,7 +9,9 @@
 //   hold marked;
 // - every line ends in CR LF;
 // - a second run on the same input, with other buffer sizes, writes the same bytes (one
-//   input in four, chosen by its bytes);
+//   input in four, chosen by its bytes); half of these second runs read the original's
+//   tables ahead on a second thread, where the fuzz build's small memory blocks bring the
+//   read-ahead's memory rule into play, while the first run always stays on one thread;
 // - what the run tells its observer (conversion::ConversionReport, the counts behind the
 //   summary) adds up to the model's counts: area tables and those the original lacks,
 //   reference lines, boundary lines kept, rings taken, lines marked, pieces split off,
@@ -23,6 +25,8 @@
 // coordinates, vertex counts, directions, rings, last attributes and tables most of the
 // time, and leaves the rest to libFuzzer's own mutations. ORVANTO_FUZZ_STATS=1 prints how
 // often the deep rules were reached when the process ends.
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -79,14 +83,15 @@ struct Buffers {
   std::size_t writer;
 };
 
-Outcome convert(const ConversionInput& input, std::string_view suffix, const Buffers& buffers) {
+Outcome convert(const ConversionInput& input, std::string_view suffix, const Buffers& buffers,
+                orvanto::geometry::Threads threads) {
   Outcome outcome;
   auto mutation = orvanto::platform::LineReader::fromBytes(input.mutation, buffers.mutation);
   auto original = orvanto::platform::LineReader::fromBytes(input.original, buffers.original);
   auto output = orvanto::platform::LineWriter::intoString(outcome.output, buffers.writer);
   orvanto::conversion::ConversionReport report;
   try {
-    orvanto::conversion::convertLines(mutation, original, output, suffix, &report);
+    orvanto::conversion::convertLines(mutation, original, output, suffix, &report, threads);
     output.close();
     outcome.reported = reportedCounts(report);
   } catch (const orvanto::geometry::InputError& error) {
@@ -240,15 +245,39 @@ bool statisticsWanted() {
 }
 
 // The second run costs as much as the first, and the model already checks the first run's
-// output, whatever its buffers, byte for byte. So one input in four runs again; which ones
-// depends on the input's bytes alone, so that a finding reproduces.
-bool runsTwice(const std::uint8_t* data, std::size_t size) {
+// output, whatever its buffers, byte for byte. So one input in four runs again, and half of
+// those on two threads: a thread costs more than the whole run under the sanitizers. Which
+// inputs depends on their bytes alone, so that a finding reproduces.
+enum class SecondRun { None, OneThread, TwoThreads };
+
+SecondRun secondRun(const std::uint8_t* data, std::size_t size) {
   std::uint32_t hash = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-  return hash % 4 == 0;
+  switch (hash % 8) {
+    case 0:
+      return SecondRun::TwoThreads;
+    case 4:
+      return SecondRun::OneThread;
+    default:
+      return SecondRun::None;
+  }
 }
 
 }  // namespace
+
+// The worker threads of the two-thread runs get small stacks: under the address sanitizer
+// a thread's start and end cost in proportion to its stack, about 1.5 ms with the default
+// 8 MiB and half of that with 256 KiB, more than the rest of a run. The converter's worker
+// needs little stack.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) == 0) {
+    pthread_attr_setstacksize(&attributes, std::size_t{256} << 10);
+    pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ConversionInput input;
@@ -261,17 +290,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   other.options = static_cast<std::uint8_t>(input.options ^ 0xc8);
   const Buffers second{other.mutationBuffer(), other.originalBuffer(), other.writerBuffer()};
 
-  const Outcome outcome = convert(input, suffix, first);
-  if (runsTwice(data, size)) {
-    const Outcome again = convert(input, suffix, second);
+  using orvanto::geometry::Threads;
+  const Outcome outcome = convert(input, suffix, first, Threads::One);
+  if (const SecondRun run = secondRun(data, size); run != SecondRun::None) {
+    const bool onTwo = run == SecondRun::TwoThreads;
+    const Outcome again = convert(input, suffix, second, onTwo ? Threads::Two : Threads::One);
     FUZZ_CHECK(
         again.refused == outcome.refused && again.refusedObjectLine == outcome.refusedObjectLine,
-        "a second run with other buffers is " +
+        "a second run with other buffers" + std::string(onTwo ? " on two threads" : "") + " is " +
             std::string(again.refused ? "refused" : "not refused"));
     // What a refused run wrote before it stopped depends on the buffers; a completed run's
     // output must not.
     FUZZ_CHECK(outcome.refused || again.output == outcome.output,
-               "a second run with other buffers differs: " + describe(first) + " gives " +
+               "a second run with other buffers" + std::string(onTwo ? " on two threads" : "") +
+                   " differs: " + describe(first) + " gives " +
                    firstDifference(outcome.output, again.output) + " where " + describe(second) +
                    " gives " + firstDifference(again.output, outcome.output));
   }
