@@ -1,11 +1,9 @@
 #include "conversion/conversion_report.h"
 
-#include <array>
-#include <charconv>
 #include <exception>
 #include <new>
-#include <nlohmann/json.hpp>
 
+#include "conversion/json_writer.h"
 #include "conversion/start_command.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
@@ -17,8 +15,6 @@
 namespace orvanto::conversion {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // Where the name of a table stands in its table line: after "TABL ".
 constexpr std::size_t kNameStart = 5;
@@ -57,11 +53,6 @@ std::string_view modelName(Model model) {
   return "other";
 }
 
-// Paths and causes are in the system's encoding; a byte that is no UTF-8 becomes U+FFFD.
-std::string dump(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // Whether `report` names one of the files that the run reads or writes.
 bool namesAFileOfTheRun(const std::string& report, const std::string& original,
                         const std::string& mutation) {
@@ -75,124 +66,90 @@ bool namesAFileOfTheRun(const std::string& report, const std::string& original,
 }  // namespace
 
 // The report file: the header, the boundary line records as they come, then the tables
-// and the run.
-//
-// A boundary line's record is the compact form of the object {"table", "obje", "outcome",
-// "reference", "newObjects"}, as the library writes it. Its keys, the table's name and the
-// outcome's name are the same for many records, so they are serialized once; the object
-// line goes through the library's serializer, which is kept for the whole file, and the
-// numbers are written as their digits. Serializing the whole object for every line
-// escaped the five keys again each time and made the report cost a third more time on the
-// benchmark pair. The tests compare each record with the library's own form.
+// and the run, through one JsonWriter. A boundary line's record is one line: {"table",
+// "obje", "outcome", "reference", "newObjects"}; the table's name is quoted once per table.
 class ConversionReport::File {
  public:
   explicit File(const std::string& path)
-      : m_staged(path, platform::StagedFile::Placing::Replacing),
-        m_out(m_staged.writer()),
-        m_serializer(nlohmann::detail::output_adapter<char>(m_text), ' ',
-                     Json::error_handler_t::replace),
-        m_string(Json::value_t::string) {
-    for (const geometry::LineOutcome outcome :
-         {geometry::LineOutcome::Identical, geometry::LineOutcome::RingKept,
-          geometry::LineOutcome::RingReplaced, geometry::LineOutcome::Marked}) {
-      m_outcomes[static_cast<std::size_t>(outcome)] =
-          R"(,"outcome":)" + dump(Json(outcomeName(outcome))) + R"(,"reference":)";
-    }
-  }
+      : m_staged(path, platform::StagedFile::Placing::Replacing), m_json(m_staged.writer()) {}
 
   void writeHeader(const std::string& original, const std::string& mutation, bool testMode) {
-    m_out.write("{\n  \"original\": ");
-    m_out.write(dump(original));
-    m_out.write(",\n  \"mutation\": ");
-    m_out.write(dump(mutation));
-    m_out.write(",\n  \"testMode\": ");
-    m_out.write(testMode ? "true" : "false");
-    m_out.write(",\n  \"boundaryLines\": [");
+    m_json.objectBegin();
+    m_json.attribute("original", original);
+    m_json.attribute("mutation", mutation);
+    m_json.attribute("testMode", testMode);
+    m_json.key("boundaryLines");
+    m_json.arrayBegin();
   }
 
-  // The table of the records that follow, its name as the library writes it.
-  void startTable(const std::string& table) {
-    m_recordStart = R"({"table":)" + dump(Json(table)) + R"(,"obje":)";
-  }
+  // The table of the records that follow.
+  void startTable(const std::string& table) { m_table = JsonWriter::quoted(table); }
 
   void writeLine(const geometry::ReconciledLine& line) {
-    using namespace std::string_view_literals;
-    m_text.assign(m_firstLine ? "\n    "sv : ",\n    "sv);
-    m_firstLine = false;
-    m_text += m_recordStart;
-    std::string& obje = m_string.get_ref<std::string&>();
-    obje.clear();
-    text::appendUtf8FromWindows1252(line.objectLine, obje);
-    m_serializer.dump(m_string, false, false, 0);
-    m_text += m_outcomes[static_cast<std::size_t>(line.outcome)];
+    m_json.objectBegin();
+    m_json.key("table");
+    m_json.rawValue(m_table);
+    m_obje.clear();
+    text::appendUtf8FromWindows1252(line.objectLine, m_obje);
+    m_json.attribute("obje", m_obje);
+    m_json.attribute("outcome", outcomeName(line.outcome));
     if (line.referenceLine > 0) {
-      appendNumber(line.referenceLine);
+      m_json.attribute("reference", line.referenceLine);
     } else {
-      m_text += "null"sv;
+      m_json.nullAttribute("reference");
     }
-    m_text += R"(,"newObjects":[)"sv;
+    m_json.key("newObjects");
+    m_json.arrayBegin();
     for (std::size_t k = 0; k < line.newObjectCount; ++k) {
-      if (k > 0) m_text += ',';
-      appendNumber(line.firstNewObject + static_cast<std::int64_t>(k));
+      m_json.value(line.firstNewObject + static_cast<std::int64_t>(k));
     }
-    m_text += "]}"sv;
-    m_out.write(m_text);
+    m_json.arrayEnd();
+    m_json.objectEnd();
   }
 
   void writeEnd(const ConversionReport& report, bool converted, std::string_view cause) {
     const text::RunSummary& summary = report.m_summary;
-    m_out.write(m_firstLine ? "],\n" : "\n  ],\n");
-    m_out.write("  \"areaTables\": [");
-    const char* separator = "\n    ";
+    m_json.arrayEnd();
+    m_json.key("areaTables");
+    m_json.arrayBegin();
     for (const text::AreaTableCounts& table : summary.areaTables) {
-      Json record;
-      record["table"] = table.table;
-      record["inOriginal"] = table.inOriginal;
-      record["referenceLines"] = table.referenceLines;
-      record["lines"] = table.lines;
-      record["identical"] = table.identical;
-      record["ringKept"] = table.ringKept;
-      record["ringReplaced"] = table.ringReplaced;
-      record["marked"] = table.marked;
-      record["splitPieces"] = table.splitPieces;
-      m_out.write(separator);
-      m_out.write(dump(record));
-      separator = ",\n    ";
+      m_json.objectBegin();
+      m_json.attribute("table", table.table);
+      m_json.attribute("inOriginal", table.inOriginal);
+      m_json.attribute("referenceLines", table.referenceLines);
+      m_json.attribute("lines", table.lines);
+      m_json.attribute("identical", table.identical);
+      m_json.attribute("ringKept", table.ringKept);
+      m_json.attribute("ringReplaced", table.ringReplaced);
+      m_json.attribute("marked", table.marked);
+      m_json.attribute("splitPieces", table.splitPieces);
+      m_json.objectEnd();
     }
-    m_out.write(summary.areaTables.empty() ? "],\n" : "\n  ],\n");
-    m_out.write("  \"emptiedTables\": [");
-    separator = "\n    ";
+    m_json.arrayEnd();
+    m_json.key("emptiedTables");
+    m_json.arrayBegin();
     for (const text::EmptiedTableCounts& table : summary.emptiedTables) {
-      Json record;
-      record["table"] = table.table;
-      record["linesDropped"] = table.linesDropped;
-      m_out.write(separator);
-      m_out.write(dump(record));
-      separator = ",\n    ";
+      m_json.objectBegin();
+      m_json.attribute("table", table.table);
+      m_json.attribute("linesDropped", table.linesDropped);
+      m_json.objectEnd();
     }
-    m_out.write(summary.emptiedTables.empty() ? "],\n" : "\n  ],\n");
+    m_json.arrayEnd();
 
-    Json run;
-    run["result"] = converted ? "converted" : "failed";
-    if (!converted) run["cause"] = std::string(cause);
-    run["model"] = modelName(report.m_model);
-    run["renamedLines"] = report.m_renamedLines;
+    m_json.attribute("result", converted ? "converted" : "failed");
+    if (!converted) m_json.attribute("cause", cause);
+    m_json.attribute("model", modelName(report.m_model));
+    m_json.attribute("renamedLines", report.m_renamedLines);
+    m_json.key("newObjectNumbers");
     if (summary.newObjectCount > 0) {
-      run["newObjectNumbers"] = {{"first", summary.firstNewObject},
-                                 {"last", summary.lastNewObject}};
+      m_json.objectBegin();
+      m_json.attribute("first", summary.firstNewObject);
+      m_json.attribute("last", summary.lastNewObject);
+      m_json.objectEnd();
     } else {
-      run["newObjectNumbers"] = nullptr;
+      m_json.null();
     }
-    // The run's keys close the document, each on a line of its own.
-    bool first = true;
-    for (const auto& [key, value] : run.items()) {
-      m_out.write(first ? "  " : ",\n  ");
-      first = false;
-      m_out.write(dump(key));
-      m_out.write(": ");
-      m_out.write(dump(value));
-    }
-    m_out.write("\n}\n");
+    m_json.objectEnd();
   }
 
   void commit() { m_staged.commit(); }
@@ -202,21 +159,10 @@ class ConversionReport::File {
   const std::string& target() const { return m_staged.target(); }
 
  private:
-  // An integer as JSON writes it: its decimal digits.
-  void appendNumber(std::int64_t number) {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, number);
-    m_text.append(digits, written.ptr);
-  }
-
   platform::StagedFile m_staged;
-  platform::LineWriter& m_out;
-  std::string m_text;  // the record being written; the serializer appends to it
-  nlohmann::detail::serializer<Json> m_serializer;
-  Json m_string;                          // the object line being written, refilled in place
-  std::string m_recordStart;              // the record up to its object line, with the table's name
-  std::array<std::string, 4> m_outcomes;  // after the object line, up to the reference
-  bool m_firstLine = true;
+  JsonWriter m_json;
+  std::string m_table;  // the table's name, quoted
+  std::string m_obje;   // the object line being written, as UTF-8
 };
 
 ConversionReport::ConversionReport() = default;
