@@ -62,9 +62,11 @@ bool LineReader::readLine(std::string_view& line) {
     if (found != nullptr) {
       std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
       m_next += length + 1;
-      if (length > 0 && start[length - 1] == '\r') --length;
+      const bool crLf = length > 0 && start[length - 1] == '\r';
+      if (crLf) --length;
       line = std::string_view(start, length);
       ++m_linesRead;
+      noteLineEnd(crLf);
       return true;
     }
     if (!refill()) {
@@ -77,6 +79,13 @@ bool LineReader::readLine(std::string_view& line) {
       return true;
     }
   }
+}
+
+std::string_view LineReader::peek(std::size_t bytes) {
+  while (m_size - m_next < bytes && m_size - m_next < m_capacity) {
+    if (!refill()) break;
+  }
+  return {m_buffer.get() + m_next, std::min(bytes, m_size - m_next)};
 }
 
 void LineReader::seek(std::int64_t position) {

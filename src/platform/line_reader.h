@@ -60,6 +60,21 @@ class LineReader {
   // How many lines have been read: the 1-based number of the line read last.
   std::int64_t linesRead() const noexcept { return m_linesRead; }
 
+  // Up to `bytes` bytes from where the reader stands, without consuming them: they are read
+  // as lines afterwards. Fewer at the end of the file, and at most the buffer's size. Valid
+  // until the next read or seek. A read error throws FileError.
+  std::string_view peek(std::size_t bytes);
+
+  // How the lines read so far ended: the number of the first line that ended in LF or CR LF,
+  // whether that was CR LF, and the number of the first line that ended the other way (0
+  // while there is none). A last line without a line end counts neither way.
+  struct LineEnds {
+    std::int64_t firstLine = 0;
+    bool firstCrLf = false;
+    std::int64_t firstOther = 0;
+  };
+  const LineEnds& lineEnds() const noexcept { return m_lineEnds; }
+
   void close() { m_file.close(); }
   void closeQuietly() noexcept { m_file.closeQuietly(); }
   const std::string& path() const noexcept { return m_file.path(); }
@@ -69,6 +84,14 @@ class LineReader {
   LineReader(InMemory, std::string_view bytes, std::size_t bufferSize);
 
   bool refill();
+  void noteLineEnd(bool crLf) noexcept {
+    if (m_lineEnds.firstLine == 0) {
+      m_lineEnds.firstLine = m_linesRead;
+      m_lineEnds.firstCrLf = crLf;
+    } else if (crLf != m_lineEnds.firstCrLf && m_lineEnds.firstOther == 0) {
+      m_lineEnds.firstOther = m_linesRead;
+    }
+  }
   std::size_t copyFromMemory(char* into, std::size_t size) noexcept;
 
   RawFile m_file;
@@ -78,6 +101,7 @@ class LineReader {
   std::size_t m_next = 0;          // next unread byte in m_buffer
   std::size_t m_size = 0;          // bytes held in m_buffer
   std::int64_t m_linesRead = 0;
+  LineEnds m_lineEnds;
   std::string_view m_memory;  // the bytes of a reader made by fromBytes
   bool m_inMemory = false;
 };

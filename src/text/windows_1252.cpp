@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace orvanto::text {
 
@@ -39,6 +40,58 @@ void appendUtf8FromWindows1252(std::string_view bytes, std::string& out) {
       out += static_cast<char>(0x80 | (character & 0x3F));
     }
   }
+}
+
+namespace {
+
+// Whether one of the eight bytes of `word` is below 0x20 or at 0x80 and above.
+constexpr bool hasControlOrHighByte(std::uint64_t word) noexcept {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
+  return ((word | ((word - kSpaces) & ~word)) & kHigh) != 0;
+}
+
+// The length of the UTF-8 sequence of two to four bytes at `at`, or 0 when there is none.
+std::size_t utf8SequenceAt(const unsigned char* at, std::size_t left) noexcept {
+  const unsigned char lead = at[0];
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || length > left) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((at[k] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+UnusualBytes findUnusualBytes(std::string_view line) noexcept {
+  UnusualBytes found;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t size = line.size();
+  // Eight bytes at a time past the plain text, the common case.
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    if (hasControlOrHighByte(word)) break;
+  }
+  for (; at < size; ++at) {
+    const unsigned char byte = bytes[at];
+    if (byte < 0x20) {
+      if (byte != '\t' && byte != '\r' && byte != '\n') found.control = true;
+    } else if (byte >= 0x80) {
+      if (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D) {
+        found.undefined = true;
+      } else if (const std::size_t length = utf8SequenceAt(bytes + at, size - at); length > 0) {
+        found.utf8 = true;
+        at += length - 1;
+      }
+    }
+  }
+  return found;
 }
 
 }  // namespace orvanto::text

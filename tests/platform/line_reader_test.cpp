@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_error.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 #include "support/system_reasons.h"
 #include "support/test_files.h"
 
@@ -194,6 +200,94 @@ TEST(LineReader, CountsTheLinesItReads) {
     }
   }
 }
+
+// A look at the bytes ahead consumes nothing: the lines read afterwards are all there, and
+// a look never reaches beyond the buffer or the end of the file.
+TEST(LineReader, PeekLooksAheadWithoutConsuming) {
+  ScratchDir dir;
+  for (const auto& c : kLineCases) {
+    const std::string path = dir.write(c.name, c.bytes);
+    for (const Source source : kSources) {
+      for (std::size_t size : kBufferSizes) {
+        SCOPED_TRACE(std::string(c.name) + ", " + name(source) + ", buffer " +
+                     std::to_string(size));
+        for (const std::size_t ahead :
+             {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{1000}}) {
+          LineReader reader = openReader(source, path, c.bytes, size);
+          const std::string seen(reader.peek(ahead));
+          EXPECT_EQ(seen, c.bytes.substr(0, std::min({ahead, size, c.bytes.size()})));
+          EXPECT_EQ(reader.tell(), 0);
+          EXPECT_EQ(readAll(std::move(reader)), c.lines);
+        }
+        // After a line, the look starts behind it.
+        LineReader reader = openReader(source, path, c.bytes, size);
+        std::string line;
+        if (!reader.readLine(line)) continue;
+        // (A line longer than the buffer has made it grow, so only the start is sure.)
+        const std::string rest = c.bytes.substr(static_cast<std::size_t>(reader.tell()));
+        const std::string seen(reader.peek(2));
+        EXPECT_EQ(seen, rest.substr(0, seen.size()));
+        EXPECT_EQ(seen.empty(), rest.empty());
+      }
+    }
+  }
+}
+
+// How lines ended, for a file whose line ends are mixed.
+TEST(LineReader, NotesHowTheLinesEnded) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    LineReader::LineEnds ends;
+  };
+  const std::vector<Case> cases = {
+      {"none", "", {0, false, 0}},
+      {"a last line without its end", "ab", {0, false, 0}},
+      {"lf", "a\nb\nc", {1, false, 0}},
+      {"crlf", "a\r\nb\r\n", {1, true, 0}},
+      {"crlf, then lf", "a\r\nb\r\nc\nd\n", {1, true, 3}},
+      {"lf, then crlf", "a\nb\r\n", {1, false, 2}},
+      {"a lone cr is no line end", "a\rb\n", {1, false, 0}},
+  };
+  for (const Case& c : cases) {
+    LineReader reader = LineReader::fromBytes(c.bytes, 3);
+    std::string line;
+    while (reader.readLine(line)) {
+    }
+    EXPECT_EQ(reader.lineEnds().firstLine, c.ends.firstLine) << c.name;
+    EXPECT_EQ(reader.lineEnds().firstCrLf, c.ends.firstCrLf) << c.name;
+    EXPECT_EQ(reader.lineEnds().firstOther, c.ends.firstOther) << c.name;
+  }
+}
+
+#if !defined(_WIN32)
+// An original given as a pipe: the look ahead gathers what the writer sends in small
+// pieces, and the lines follow.
+TEST(LineReader, PeeksIntoAPipe) {
+  ScratchDir dir;
+  const std::string path = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+  std::string content;
+  for (int i = 0; i < 3000; ++i) content += "LIPT " + std::to_string(i) + " 1.0\r\n";
+  std::thread writer([&] {
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t at = 0; at < content.size(); at += 1000) {
+      out.write(content.data() + at,
+                static_cast<std::streamsize>(std::min<std::size_t>(1000, content.size() - at)));
+      out.flush();
+    }
+  });
+  {
+    LineReader reader(path);
+    EXPECT_EQ(std::string(reader.peek(20000)), content.substr(0, 20000));
+    std::string line;
+    std::size_t lines = 0;
+    while (reader.readLine(line)) ++lines;
+    EXPECT_EQ(lines, 3000u);
+  }
+  writer.join();
+}
+#endif
 
 TEST(LineReader, PositionsBeyondTwoGibibytes) {
   ScratchDir dir;
