@@ -19,11 +19,13 @@ BoundaryLineStore::LineNumbers lineNumbersFor(const ReconciliationObserver* obse
 
 AreaReconciler::AreaReconciler(platform::LineReader& original, std::string_view suffix,
                                ReconciliationObserver* observer, TableLineTest mayBeAskedFor,
-                               Threads threads, const platform::CancelToken* cancel)
+                               Threads threads, const platform::CancelToken* cancel,
+                               std::optional<OriginalChecks> originalChecks)
     : m_suffix(suffix),
       m_observer(observer),
       m_cancel(cancel),
-      m_referenceTables(original, mayBeAskedFor, lineNumbersFor(observer), threads, cancel) {}
+      m_referenceTables(original, mayBeAskedFor, lineNumbersFor(observer), threads, cancel,
+                        observer != nullptr ? originalChecks : std::nullopt) {}
 
 AreaReconciler::~AreaReconciler() = default;
 
@@ -33,6 +35,7 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
   m_store = table.referenceLines;
   if (m_observer != nullptr) {
     m_observer->tableStarted(tableLine, table.inOriginal, m_store->referenceLineCount());
+    if (table.checks != nullptr) m_observer->originalTableChecked(*table.checks);
   }
 
   // A ring of kWindow lines; the oldest, at `oldest`, is matched and written next, and its
@@ -108,6 +111,7 @@ void AreaReconciler::reconcileLine(const WindowLine& current, SplitPolicy policy
 void AreaReconciler::report(const BoundaryLine& line, const Match& match,
                             const NewObjects& newObjects) {
   ReconciledLine reconciled;
+  reconciled.line = &line;
   reconciled.objectLine = line.objectLine;
   if (!match.found) {
     reconciled.outcome = LineOutcome::Marked;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +47,14 @@ class AreaReconciler {
   // reconcileTable() may be given (every table line when null), and `threads` whether the
   // original's tables may be loaded ahead on a second thread (ReferenceTableLoader). When
   // `cancel` is set, reconcileTable() stops between two boundary lines, or while it waits
-  // for the original's table, with platform::Cancelled.
+  // for the original's table, with platform::Cancelled. With `originalChecks` and an
+  // observer, the boundary lines of the original's tables are checked as they are loaded,
+  // and the observer is told what was found (originalTableChecked).
   AreaReconciler(platform::LineReader& original, std::string_view suffix,
                  ReconciliationObserver* observer = nullptr, TableLineTest mayBeAskedFor = nullptr,
                  Threads threads = Threads::Automatic,
-                 const platform::CancelToken* cancel = nullptr);
+                 const platform::CancelToken* cancel = nullptr,
+                 std::optional<OriginalChecks> originalChecks = std::nullopt);
   ~AreaReconciler();
   AreaReconciler(const AreaReconciler&) = delete;
   AreaReconciler& operator=(const AreaReconciler&) = delete;

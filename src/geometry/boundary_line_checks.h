@@ -87,4 +87,16 @@ class BoundaryLineChecks {
   Extent m_extent;
 };
 
+// What the checks found in one table of the original, as it was loaded.
+struct TableChecks {
+  std::vector<Finding> findings;
+  BoundaryLineChecks::Extent extent;
+  std::int64_t tableLineInside = 0;  // the first table line among its lines ("ETAB" missing)
+};
+
+// How the tables of the original are checked: within the range of its model, when known.
+struct OriginalChecks {
+  std::optional<CoordinateBox> modelRange;
+};
+
 }  // namespace orvanto::geometry

@@ -9,7 +9,7 @@ const BoundaryLine* BoundaryLineReader::next() {
     const LineKind kind = classifyLine(line);
     if (kind == LineKind::EndOfTable) return nullptr;
     if (kind == LineKind::Object) break;
-    if (kind == LineKind::Table) m_metTableLine = true;
+    if (kind == LineKind::Table) noteTableLine();
   }
 
   // Every line is copied as it is read; the views are made once all of them are in place.
@@ -24,7 +24,7 @@ const BoundaryLine* BoundaryLineReader::next() {
       ended = true;
       break;
     }
-    if (kind == LineKind::Table) m_metTableLine = true;
+    if (kind == LineKind::Table) noteTableLine();
     m_bytes.append(line);
     m_ends.push_back(m_bytes.size());
   }

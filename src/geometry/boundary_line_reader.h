@@ -50,16 +50,22 @@ class BoundaryLineReader final : public BoundaryLineSource {
 
   // Whether a table line stood among the lines read so far (a table whose "ETAB" is
   // missing runs on into the next one).
-  bool metTableLine() const noexcept { return m_metTableLine; }
+  bool metTableLine() const noexcept { return m_firstTableLine != 0; }
+  // The number of the first such table line; 0 when there was none.
+  std::int64_t firstTableLine() const noexcept { return m_firstTableLine; }
 
  private:
+  void noteTableLine() noexcept {
+    if (m_firstTableLine == 0) m_firstTableLine = m_lines.linesRead();
+  }
+
   platform::LineReader& m_lines;
   BoundaryLine m_line;
   std::string m_bytes;              // the object line and the vertex lines, one after the other
   std::vector<std::size_t> m_ends;  // where each of them ends in m_bytes
   std::vector<std::string_view> m_vertexLines;
   std::vector<Vertex> m_vertices;
-  bool m_metTableLine = false;
+  std::int64_t m_firstTableLine = 0;
 };
 
 }  // namespace orvanto::geometry

@@ -9,16 +9,19 @@
 namespace orvanto::geometry {
 
 enum class LineKind {
-  Model,       // "MODL ...": names the data model
-  Topic,       // "TOPI ...": starts a topic
-  Table,       // "TABL ...": starts a table
-  Object,      // "OBJE ...": an object; in an area-geometry table the start of a boundary line
-  StartPoint,  // "STPT x y": the first vertex of a boundary line
-  LinePoint,   // "LIPT x y": a further vertex
-  ArcPoint,    // "ARCP x y": the middle point of a circular arc
-  EndOfLine,   // "ELIN": ends a boundary line
-  EndOfTable,  // "ETAB": ends a table
-  Other,       // header lines, the ends of topics, of the model and of the transfer, ...
+  Model,          // "MODL ...": names the data model
+  Topic,          // "TOPI ...": starts a topic
+  Table,          // "TABL ...": starts a table
+  Object,         // "OBJE ...": an object; in an area-geometry table the start of a boundary line
+  StartPoint,     // "STPT x y": the first vertex of a boundary line
+  LinePoint,      // "LIPT x y": a further vertex
+  ArcPoint,       // "ARCP x y": the middle point of a circular arc
+  EndOfLine,      // "ELIN": ends a boundary line
+  EndOfTable,     // "ETAB": ends a table
+  EndOfTopic,     // "ETOP": ends a topic
+  EndOfModel,     // "EMOD": ends the model's data
+  EndOfTransfer,  // "ENDE": ends the transfer; nothing follows
+  Other,          // header lines and everything else
 };
 
 // The keywords as they stand in the files.
@@ -31,6 +34,9 @@ inline constexpr std::string_view kLinePointKeyword = "LIPT";
 inline constexpr std::string_view kArcPointKeyword = "ARCP";
 inline constexpr std::string_view kEndOfLineKeyword = "ELIN";
 inline constexpr std::string_view kEndOfTableKeyword = "ETAB";
+inline constexpr std::string_view kEndOfTopicKeyword = "ETOP";
+inline constexpr std::string_view kEndOfModelKeyword = "EMOD";
+inline constexpr std::string_view kEndOfTransferKeyword = "ENDE";
 
 // The first four bytes of a text as one number: a keyword and the start of a line compare
 // in one step. Compilers make this one load.
@@ -44,7 +50,8 @@ constexpr std::uint32_t keywordCode(std::string_view text) noexcept {
 // The kind of a line as read (never trimmed). Every test is exact and case-sensitive:
 // - model, topic, table and object lines: the line begins with the keyword, whatever
 //   follows ("TABLx" is a table line; a leading blank defeats the test);
-// - end of line and end of table: the whole line is the keyword (trailing blanks defeat it);
+// - end of line, of table, of topic, of model and of transfer: the whole line is the keyword
+//   (trailing blanks defeat it);
 // - vertex lines: the keyword token, the text before the first blank, is the keyword
 //   ("ARCP 1 2" is an arc point; "ARCPX 1 2", "ARCP\t1 2" and " ARCP 1 2" are not).
 // Every line of a file passes here, some more than once: small enough to be inlined.
@@ -71,6 +78,12 @@ constexpr LineKind classifyLine(std::string_view line) noexcept {
       return wholeLine ? LineKind::EndOfLine : LineKind::Other;
     case keywordCode(kEndOfTableKeyword):
       return wholeLine ? LineKind::EndOfTable : LineKind::Other;
+    case keywordCode(kEndOfTopicKeyword):
+      return wholeLine ? LineKind::EndOfTopic : LineKind::Other;
+    case keywordCode(kEndOfModelKeyword):
+      return wholeLine ? LineKind::EndOfModel : LineKind::Other;
+    case keywordCode(kEndOfTransferKeyword):
+      return wholeLine ? LineKind::EndOfTransfer : LineKind::Other;
     default:
       return LineKind::Other;
   }

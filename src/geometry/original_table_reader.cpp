@@ -9,11 +9,13 @@ namespace orvanto::geometry {
 
 OriginalTableReader::OriginalTableReader(platform::LineReader& original,
                                          TableLineTest mayBeAskedFor,
-                                         BoundaryLineStore::LineNumbers numbers, bool readAhead)
+                                         BoundaryLineStore::LineNumbers numbers, bool readAhead,
+                                         std::optional<OriginalChecks> checks)
     : m_original(original),
       m_mayBeAskedFor(mayBeAskedFor),
       m_numbers(numbers),
       m_readAhead(readAhead),
+      m_checks(checks),
       m_from(original.tell()),
       m_readOn(here()) {
   // The stores of the tables ahead and the one handed out: freeing one never allocates.
@@ -158,6 +160,11 @@ std::optional<OriginalTableReader::Answer> OriginalTableReader::loadStep() {
         table.afterTable = here();
         table.tableLineInside = m_loadingLines->metTableLine();
         table.bytes = store.bytesHeld();
+        if (m_loadingChecks) {
+          table.checks.extent = m_loadingChecks->extent();
+          table.checks.tableLineInside = m_loadingLines->firstTableLine();
+          m_loadingChecks.reset();
+        }
         m_largestTable =
             std::max(m_largestTable,
                      static_cast<std::uint64_t>(table.afterTable.offset - table.afterLine.offset));
@@ -167,6 +174,7 @@ std::optional<OriginalTableReader::Answer> OriginalTableReader::loadStep() {
         return handOut(m_ahead.size() - 1);
       }
       store.add(*line);
+      if (m_loadingChecks) m_loadingChecks->check(*line, table.checks.findings);
     }
     m_loadAt = here();
     return std::nullopt;
@@ -175,6 +183,7 @@ std::optional<OriginalTableReader::Answer> OriginalTableReader::loadStep() {
     table.failure = std::current_exception();
     freeStore(table.store, store.bytesHeld());
     m_loadingLines.reset();
+    m_loadingChecks.reset();
     if (!std::exchange(m_loadingAsked, false)) return std::nullopt;
     return failed(table.failure);
   }
@@ -225,6 +234,8 @@ void OriginalTableReader::startLoading(TableAhead& table, bool askedFor) {
   m_loadingLines = std::make_unique<BoundaryLineReader>(m_original);
   m_loadAt = table.afterLine;
   m_loadingAsked = askedFor;
+  table.checks = {};
+  if (m_checks) m_loadingChecks.emplace(m_checks->modelRange);
   if (!askedFor && memoryStep() != ReadAheadMemory::Step::GoOn) {
     releaseSpare();
     store.releaseMemory();
@@ -238,18 +249,20 @@ void OriginalTableReader::stopLoading() {
   freeStore(table.store, m_stores[table.store]->bytesHeld());
   table.state = TableAhead::State::Found;
   m_loadingLines.reset();
+  m_loadingChecks.reset();
   m_loadingAsked = false;
 }
 
 OriginalTableReader::Answer OriginalTableReader::handOut(std::size_t index) {
   dropTablesBefore(index);
-  const TableAhead table = std::move(m_ahead.front());
+  TableAhead table = std::move(m_ahead.front());
   m_ahead.pop_front();
   m_handedOut = table.store;
   m_handedOutBytes = table.bytes;
   m_from = table.afterTable.offset;
   m_asked.reset();
-  return {m_stores[table.store].get(), true, nullptr};
+  m_handedOutChecks = std::move(table.checks);
+  return {m_stores[table.store].get(), true, nullptr, m_checks ? &m_handedOutChecks : nullptr};
 }
 
 OriginalTableReader::Answer OriginalTableReader::notInOriginal() {

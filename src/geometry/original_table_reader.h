@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometry/boundary_line_checks.h"
 #include "geometry/boundary_line_reader.h"
 #include "geometry/boundary_line_store.h"
 #include "geometry/read_ahead_memory.h"
@@ -48,8 +49,11 @@ class OriginalTableReader {
   // while a table line is searched.
   static constexpr std::size_t kLinesPerStep = 256;
 
+  // With `checks`, the boundary lines of every table loaded are checked as well
+  // (BoundaryLineChecks); the answer carries what was found.
   OriginalTableReader(platform::LineReader& original, TableLineTest mayBeAskedFor,
-                      BoundaryLineStore::LineNumbers numbers, bool readAhead);
+                      BoundaryLineStore::LineNumbers numbers, bool readAhead,
+                      std::optional<OriginalChecks> checks = std::nullopt);
   OriginalTableReader(const OriginalTableReader&) = delete;
   OriginalTableReader& operator=(const OriginalTableReader&) = delete;
 
@@ -60,6 +64,7 @@ class OriginalTableReader {
     const BoundaryLineStore* referenceLines = nullptr;
     bool inOriginal = false;
     std::exception_ptr failure;
+    const TableChecks* checks = nullptr;  // with checks, for a table in the original
   };
 
   // Takes a request for the table with this table line. Returns the answer when it is
@@ -100,6 +105,7 @@ class OriginalTableReader {
     std::size_t store = 0;
     std::size_t bytes = 0;  // what its store holds, once loaded
     std::exception_ptr failure;
+    TableChecks checks;
   };
 
   // How the reading ahead ended behind the last table read ahead.
@@ -133,6 +139,7 @@ class OriginalTableReader {
   TableLineTest m_mayBeAskedFor;
   BoundaryLineStore::LineNumbers m_numbers;
   bool m_readAhead;
+  std::optional<OriginalChecks> m_checks;
 
   // Where the table handed out last ended, and the places from which tables were
   // searched in vain.
@@ -150,6 +157,7 @@ class OriginalTableReader {
   std::unique_ptr<BoundaryLineReader> m_loadingLines;
   Place m_loadAt;               // where its next boundary line starts
   bool m_loadingAsked = false;  // it is the table the request under way waits for
+  std::optional<BoundaryLineChecks> m_loadingChecks;
   std::uint64_t m_largestTable = 0;
 
   // The stores: handed out (at most one), of the tables ahead, or free. A free store keeps
@@ -159,6 +167,7 @@ class OriginalTableReader {
   std::vector<std::size_t> m_kept;  // per store: bytes it keeps while free
   std::optional<std::size_t> m_handedOut;
   std::size_t m_handedOutBytes = 0;
+  TableChecks m_handedOutChecks;
   BoundaryLineStore m_empty;
 };
 

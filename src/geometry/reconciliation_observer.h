@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "geometry/boundary_line_checks.h"
+#include "geometry/boundary_line_reader.h"
+
 namespace orvanto::geometry {
 
 // What the reconciliation did with a boundary line of the mutation.
@@ -17,7 +20,8 @@ enum class LineOutcome {
 
 // One boundary line of the mutation, once it has been written.
 struct ReconciledLine {
-  std::string_view objectLine;  // the object line as read
+  const BoundaryLine* line = nullptr;  // as read
+  std::string_view objectLine;         // the object line as read
   LineOutcome outcome = LineOutcome::Marked;
   // The 1-based number, in the original file, of the counterpart's object line; 0 for a
   // marked line, and when the observer did not ask for the numbers.
@@ -39,6 +43,9 @@ class ReconciliationObserver {
   // position its search started at) and how many reference lines were loaded from it.
   virtual void tableStarted(std::string_view tableLine, bool inOriginal,
                             std::size_t referenceLines) = 0;
+  // What the checks found in the original's table, right after tableStarted() when the
+  // reconciler checks the original's tables.
+  virtual void originalTableChecked(const TableChecks& checks) { (void)checks; }
   // A boundary line of the table has been written.
   virtual void boundaryLine(const ReconciledLine& line) = 0;
   // The table's "ETAB" has been written. Not called when the run fails inside the table.

@@ -24,8 +24,10 @@ OriginalTableReader::Answer cancelledAnswer() {
 ReferenceTableLoader::ReferenceTableLoader(platform::LineReader& original,
                                            TableLineTest mayBeAskedFor,
                                            BoundaryLineStore::LineNumbers numbers, Threads threads,
-                                           const platform::CancelToken* cancel)
-    : m_reader(original, mayBeAskedFor, numbers, wantsSecondThread(threads)), m_cancel(cancel) {
+                                           const platform::CancelToken* cancel,
+                                           std::optional<OriginalChecks> checks)
+    : m_reader(original, mayBeAskedFor, numbers, wantsSecondThread(threads), checks),
+      m_cancel(cancel) {
   if (!wantsSecondThread(threads)) return;
   try {
     m_worker = platform::startWorkerThread([this] { run(); });
@@ -47,7 +49,7 @@ ReferenceTableLoader::~ReferenceTableLoader() {
 ReferenceTableLoader::Table ReferenceTableLoader::load(std::string_view tableLine) {
   const Answer answer = threaded() ? answerOnWorker(tableLine) : answerHere(tableLine);
   if (answer.failure) std::rethrow_exception(answer.failure);
-  return {answer.referenceLines, answer.inOriginal};
+  return {answer.referenceLines, answer.inOriginal, answer.checks};
 }
 
 OriginalTableReader::Answer ReferenceTableLoader::answerHere(std::string_view tableLine) {

@@ -32,10 +32,12 @@ class ReferenceTableLoader {
  public:
   // Loads from `original`, which it reads forward from where it stands for as long as it
   // lives; with a second thread, it starts reading ahead at once. When `cancel` is set,
-  // load() stops with platform::Cancelled within one step of the reading.
+  // load() stops with platform::Cancelled within one step of the reading. With `checks`,
+  // the boundary lines of the tables loaded are checked (OriginalTableReader).
   ReferenceTableLoader(platform::LineReader& original, TableLineTest mayBeAskedFor,
                        BoundaryLineStore::LineNumbers numbers, Threads threads,
-                       const platform::CancelToken* cancel = nullptr);
+                       const platform::CancelToken* cancel = nullptr,
+                       std::optional<OriginalChecks> checks = std::nullopt);
   ~ReferenceTableLoader();
   ReferenceTableLoader(const ReferenceTableLoader&) = delete;
   ReferenceTableLoader& operator=(const ReferenceTableLoader&) = delete;
@@ -43,6 +45,7 @@ class ReferenceTableLoader {
   struct Table {
     const BoundaryLineStore* referenceLines;  // empty when the original does not hold the table
     bool inOriginal;
+    const TableChecks* checks;  // with checks, for a table in the original; else null
   };
   // The reference lines of the table with this table line. The store handed out before is
   // given back; this one is valid until the next call. Throws what reading the original

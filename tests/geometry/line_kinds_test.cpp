@@ -27,13 +27,19 @@ TEST(ClassifyLine, KeywordsArePrefixesWholeLinesOrWholeTokens) {
       {"OBJE", LineKind::Object},
       {"OBJEX 1", LineKind::Object},
       {" OBJE 17 @", LineKind::Other},
-      // End of line and end of table: the whole line is the keyword.
+      // The ends of a line, a table, a topic, the model and the transfer: the whole line is
+      // the keyword.
       {"ELIN", LineKind::EndOfLine},
       {"ETAB", LineKind::EndOfTable},
       {"ETAB ", LineKind::Other},
       {"ELIN\r", LineKind::Other},
       {" ETAB", LineKind::Other},
       {"ETABX", LineKind::Other},
+      {"ETOP", LineKind::EndOfTopic},
+      {"EMOD", LineKind::EndOfModel},
+      {"ENDE", LineKind::EndOfTransfer},
+      {"ENDE ", LineKind::Other},
+      {"ETOPIC", LineKind::Other},
       {"etab", LineKind::Other},
       // Vertex lines: the text before the first blank is the keyword.
       {"STPT 2589496.830 1220839.546", LineKind::StartPoint},
@@ -45,7 +51,6 @@ TEST(ClassifyLine, KeywordsArePrefixesWholeLinesOrWholeTokens) {
       {" ARCP 1 2", LineKind::Other},
       {"arcp 1 2", LineKind::Other},
       // Everything else.
-      {"ETOP", LineKind::Other},
       {"SCNT", LineKind::Other},
       {"TAB", LineKind::Other},
       {"", LineKind::Other},
