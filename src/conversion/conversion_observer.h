@@ -5,6 +5,7 @@
 
 #include "conversion/model_catalogue.h"
 #include "geometry/reconciliation_observer.h"
+#include "text/warnings.h"
 
 namespace orvanto::conversion {
 
@@ -21,6 +22,8 @@ class ConversionObserver : public geometry::ReconciliationObserver {
   // A point table was emptied: its table line as written, and how many lines between it
   // and its "ETAB" (or the end of the file) were dropped.
   virtual void tableEmptied(std::string_view tableLine, std::uint64_t linesDropped) = 0;
+  // Something in the input needs the user's eye (InputChecks); it changed nothing written.
+  virtual void warningFound(const text::Warning& warning) { (void)warning; }
 
  protected:
   ~ConversionObserver() = default;

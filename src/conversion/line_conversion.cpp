@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "conversion/input_checks.h"
 #include "conversion/model_catalogue.h"
 #include "conversion/table_filters.h"
 #include "geometry/area_reconciler.h"
@@ -31,40 +32,54 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
                   const platform::CancelToken* cancel) {
   using geometry::LineKind;
   ModelCatalogue catalogue;
-  geometry::AreaReconciler reconciler(original, suffix, observer, &mayNameAreaTable, threads,
-                                      cancel);
+  // With an observer, the input is checked on the way; the checks pass every event on.
+  std::optional<InputChecks> checks;
+  if (observer != nullptr) checks.emplace(*observer, original.peek(InputChecks::kHeadBytes));
+  ConversionObserver* events = checks ? &*checks : nullptr;
+  geometry::AreaReconciler reconciler(
+      original, suffix, events, &mayNameAreaTable, threads, cancel,
+      checks ? std::optional(checks->originalChecks()) : std::nullopt);
   Model modelSeen = catalogue.model();
   std::string emptiedTable;  // the table line of an emptied table, for the observer
 
   std::string_view line;  // views the reader's buffer until the next read
   while (mutation.readLine(line)) {
     if (cancel != nullptr) cancel->throwIfRequested();
+    // The renaming keeps a line's keyword, and so its kind.
+    const LineKind kind = geometry::classifyLine(line);
+    if (checks) checks->mutationLine(line, kind, mutation.linesRead());
     const std::string_view translated = catalogue.translateLine(line);
-    if (observer != nullptr) observeTranslation(*observer, catalogue, modelSeen, line, translated);
-    if (geometry::classifyLine(translated) == LineKind::Table) {
+    if (events != nullptr) observeTranslation(*events, catalogue, modelSeen, line, translated);
+    if (kind == LineKind::Table) {
       if (const std::optional<AreaTable> area = findAreaTable(translated, catalogue)) {
         output.writeLine(translated);
         reconciler.reconcileTable(
             translated,
             area->splits ? geometry::SplitPolicy::AtEndPoints : geometry::SplitPolicy::Never,
             mutation, output);
+        if (checks) checks->tableReadElsewhere();
         continue;
       }
       if (isEmptiedPointTable(translated, catalogue)) {
         output.writeLine(translated);
-        if (observer != nullptr) emptiedTable.assign(translated);  // the next read reuses it
+        if (events != nullptr) emptiedTable.assign(translated);  // the next read reuses it
         std::uint64_t dropped = 0;
-        while (mutation.readLine(line) && geometry::classifyLine(line) != LineKind::EndOfTable) {
+        while (mutation.readLine(line)) {
+          const LineKind dropping = geometry::classifyLine(line);
+          if (dropping == LineKind::EndOfTable) break;
           if (cancel != nullptr) cancel->throwIfRequested();
+          if (checks) checks->emptiedTableLine(line, dropping, mutation.linesRead());
           ++dropped;
         }
         output.writeLine(line);  // "ETAB", or an empty line when the file ended first
-        if (observer != nullptr) observer->tableEmptied(emptiedTable, dropped);
+        if (checks) checks->tableReadElsewhere();
+        if (events != nullptr) events->tableEmptied(emptiedTable, dropped);
         continue;
       }
     }
     output.writeLine(translated);
   }
+  if (checks) checks->finish(mutation.lineEnds());
 }
 
 }  // namespace orvanto::conversion

@@ -78,7 +78,15 @@ void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy poli
   }
   if (readFailure) std::rethrow_exception(readFailure);
   output.writeLine(kEndOfTableKeyword);
-  if (m_observer != nullptr) m_observer->tableEnded();
+  if (m_observer != nullptr) {
+    std::int64_t tableLineInside = 0;
+    for (const auto& slot : window) {
+      const std::int64_t line = slot->reader.firstTableLine();
+      if (line != 0 && (tableLineInside == 0 || line < tableLineInside)) tableLineInside = line;
+    }
+    if (tableLineInside != 0) m_observer->tableLineInside(tableLineInside);
+    m_observer->tableEnded();
+  }
 }
 
 void AreaReconciler::reconcileLine(const WindowLine& current, SplitPolicy policy,

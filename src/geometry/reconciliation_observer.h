@@ -46,6 +46,9 @@ class ReconciliationObserver {
   // What the checks found in the original's table, right after tableStarted() when the
   // reconciler checks the original's tables.
   virtual void originalTableChecked(const TableChecks& checks) { (void)checks; }
+  // A table line stood among the lines of the table (its "ETAB" missing): the first one's
+  // number; before tableEnded().
+  virtual void tableLineInside(std::int64_t line) { (void)line; }
   // A boundary line of the table has been written.
   virtual void boundaryLine(const ReconciledLine& line) = 0;
   // The table's "ETAB" has been written. Not called when the run fails inside the table.
