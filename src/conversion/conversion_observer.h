@@ -17,6 +17,8 @@ class ConversionObserver : public geometry::ReconciliationObserver {
  public:
   // The model line was met; once per run at most (a file without one never calls it).
   virtual void modelMet(Model model) = 0;
+  // A topic begins: its topic line as written.
+  virtual void topicMet(std::string_view topicLine) { (void)topicLine; }
   // The model renaming changed a line's text.
   virtual void lineRenamed() = 0;
   // A point table was emptied: its table line as written, and how many lines between it

@@ -1,5 +1,6 @@
 #include "conversion/conversion_report.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -115,6 +116,7 @@ class ConversionReport::File {
     for (const text::AreaTableCounts& table : summary.areaTables) {
       m_json.objectBegin();
       m_json.attribute("table", table.table);
+      m_json.attribute("topic", table.topic);
       m_json.attribute("inOriginal", table.inOriginal);
       m_json.attribute("referenceLines", table.referenceLines);
       m_json.attribute("lines", table.lines);
@@ -122,6 +124,7 @@ class ConversionReport::File {
       m_json.attribute("ringKept", table.ringKept);
       m_json.attribute("ringReplaced", table.ringReplaced);
       m_json.attribute("marked", table.marked);
+      m_json.attribute("alreadyUndefined", table.alreadyUndefined);
       m_json.attribute("splitPieces", table.splitPieces);
       m_json.objectEnd();
     }
@@ -131,9 +134,14 @@ class ConversionReport::File {
     for (const text::EmptiedTableCounts& table : summary.emptiedTables) {
       m_json.objectBegin();
       m_json.attribute("table", table.table);
+      m_json.attribute("topic", table.topic);
       m_json.attribute("linesDropped", table.linesDropped);
       m_json.objectEnd();
     }
+    m_json.arrayEnd();
+    m_json.key("warnings");
+    m_json.arrayBegin();
+    for (const text::Warning& warning : report.m_warnings) writeWarning(warning);
     m_json.arrayEnd();
 
     m_json.attribute("result", converted ? "converted" : "failed");
@@ -148,6 +156,36 @@ class ConversionReport::File {
       m_json.objectEnd();
     } else {
       m_json.null();
+    }
+    m_json.objectEnd();
+  }
+
+  void writeWarning(const text::Warning& warning) {
+    m_json.objectBegin();
+    m_json.attribute("code", text::warningCodeName(warning.code));
+    switch (warning.file) {
+      case text::WarningFile::Original:
+        m_json.attribute("file", "original");
+        break;
+      case text::WarningFile::Mutation:
+        m_json.attribute("file", "mutation");
+        break;
+      case text::WarningFile::None:
+        m_json.nullAttribute("file");
+        break;
+    }
+    if (warning.line > 0) {
+      m_json.attribute("line", warning.line);
+    } else {
+      m_json.nullAttribute("line");
+    }
+    m_json.attribute("text", text::warningText(warning));
+    if (warning.coordinate) {
+      m_json.key("coordinate");
+      m_json.arrayBegin();
+      m_json.value(warning.coordinate->east);
+      m_json.value(warning.coordinate->north);
+      m_json.arrayEnd();
     }
     m_json.objectEnd();
   }
@@ -228,6 +266,7 @@ void ConversionReport::tableStarted(std::string_view tableLine, bool inOriginal,
                                     std::size_t referenceLines) {
   text::AreaTableCounts& table = m_summary.areaTables.emplace_back();
   table.table = tableName(tableLine);
+  table.topic = m_topic;
   table.inOriginal = inOriginal;
   table.referenceLines = referenceLines;
   write([&](File& file) { file.startTable(table.table); });
@@ -271,7 +310,21 @@ void ConversionReport::modelMet(Model model) {
 void ConversionReport::lineRenamed() { ++m_renamedLines; }
 
 void ConversionReport::tableEmptied(std::string_view tableLine, std::uint64_t linesDropped) {
-  m_summary.emptiedTables.push_back({tableName(tableLine), linesDropped});
+  m_summary.emptiedTables.push_back({tableName(tableLine), linesDropped, m_topic});
+}
+
+void ConversionReport::topicMet(std::string_view topicLine) { m_topic = tableName(topicLine); }
+
+void ConversionReport::warningFound(const text::Warning& warning) {
+  text::addWarning(m_summary, warning);
+  if (warning.code == text::WarningCode::AlreadyUndefined && !m_summary.areaTables.empty()) {
+    ++m_summary.areaTables.back().alreadyUndefined;
+  }
+  if (!m_file) return;
+  const auto kind =
+      std::find_if(m_summary.warnings.begin(), m_summary.warnings.end(),
+                   [&](const text::WarningCounts& counts) { return counts.code == warning.code; });
+  if (kind->count <= kMostWarningsListed) m_warnings.push_back(warning);
 }
 
 }  // namespace orvanto::conversion

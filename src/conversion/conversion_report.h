@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/conversion_observer.h"
 #include "text/run_summary.h"
@@ -55,6 +56,11 @@ class ConversionReport final : public ConversionObserver {
   void modelMet(Model model) override;
   void lineRenamed() override;
   void tableEmptied(std::string_view tableLine, std::uint64_t linesDropped) override;
+  void topicMet(std::string_view topicLine) override;
+  void warningFound(const text::Warning& warning) override;
+
+  // The most warnings of one kind that the report file lists; the summary counts them all.
+  static constexpr std::size_t kMostWarningsListed = 100'000;
 
  private:
   class File;  // the report file and its JSON records
@@ -67,7 +73,9 @@ class ConversionReport final : public ConversionObserver {
   std::uint64_t m_renamedLines = 0;
   std::unique_ptr<File> m_file;  // null when no file is wanted or it failed
   std::string m_failure;
-  std::string m_originalPath;  // the run's files, which the report must not replace
+  std::string m_topic;                    // the topic being read, as the summary names it
+  std::vector<text::Warning> m_warnings;  // for the report file, as many as it lists
+  std::string m_originalPath;             // the run's files, which the report must not replace
   std::string m_mutationPath;
 };
 

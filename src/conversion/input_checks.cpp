@@ -17,8 +17,10 @@ using text::WarningFile;
 // Where the name of a table stands in its table line: after "TABL ".
 constexpr std::size_t kNameStart = 5;
 
+// As the summary names a table: after "TABL ", trimmed, as UTF-8.
 std::string tableName(std::string_view tableLine) {
-  return std::string(text::trim(tableLine.substr(std::min(kNameStart, tableLine.size()))));
+  return text::utf8FromWindows1252(
+      text::trim(tableLine.substr(std::min(kNameStart, tableLine.size()))));
 }
 
 std::string_view systemName(geometry::CoordinateSystem system) {
@@ -37,8 +39,7 @@ std::optional<geometry::CoordinateBox> rangeOfModel(std::string_view modelLine) 
   return std::nullopt;
 }
 
-InputChecks::InputChecks(ConversionObserver& next, std::string_view originalHead)
-    : m_next(next) {
+InputChecks::InputChecks(ConversionObserver& next, std::string_view originalHead) : m_next(next) {
   checkOriginalHead(originalHead);
 }
 
@@ -60,8 +61,7 @@ void InputChecks::checkBytes(std::string_view line, WarningFile file, std::int64
   if (found.utf8) warn(WarningCode::Utf8InEightBitFile, file, number);
 }
 
-void InputChecks::checkFindings(const std::vector<geometry::Finding>& findings,
-                                WarningFile file) {
+void InputChecks::checkFindings(const std::vector<geometry::Finding>& findings, WarningFile file) {
   using Kind = geometry::Finding::Kind;
   // A line with control bytes and undefined bytes is one line that is not text.
   std::int64_t notTextLine = 0;

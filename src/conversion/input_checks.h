@@ -55,6 +55,7 @@ class InputChecks final : public ConversionObserver {
   void tableEnded() override;
   void modelMet(Model model) override;
   void lineRenamed() override { m_next.lineRenamed(); }
+  void topicMet(std::string_view topicLine) override { m_next.topicMet(topicLine); }
   void tableEmptied(std::string_view tableLine, std::uint64_t linesDropped) override {
     m_next.tableEmptied(tableLine, linesDropped);
   }

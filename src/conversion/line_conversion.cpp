@@ -49,7 +49,10 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
     const LineKind kind = geometry::classifyLine(line);
     if (checks) checks->mutationLine(line, kind, mutation.linesRead());
     const std::string_view translated = catalogue.translateLine(line);
-    if (events != nullptr) observeTranslation(*events, catalogue, modelSeen, line, translated);
+    if (events != nullptr) {
+      observeTranslation(*events, catalogue, modelSeen, line, translated);
+      if (kind == LineKind::Topic) events->topicMet(translated);
+    }
     if (kind == LineKind::Table) {
       if (const std::optional<AreaTable> area = findAreaTable(translated, catalogue)) {
         output.writeLine(translated);

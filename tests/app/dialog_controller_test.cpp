@@ -53,6 +53,11 @@ text::RunSummary frenchModelSummary() {
   text::RunSummary summary;
   summary.modelLineFound = true;
   summary.frenchModel = true;
+  text::Warning warning;
+  warning.code = text::WarningCode::MutationInFrenchModel;
+  warning.file = text::WarningFile::Mutation;
+  warning.line = 2;  // the model line
+  text::addWarning(summary, warning);
   return summary;
 }
 
@@ -558,7 +563,7 @@ TEST_F(ReportTest, AConversionShowsItsSummaryAndItsReportCanBeSaved) {
       "Point_particulier: Inhalt entfernt (2 Zeilen)",
       "PosPoint_particulier: Inhalt entfernt (1 Zeile)", "Neue Objektnummer: 999999",
       "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
-      "pr\u00fcfen."};
+      "pr\u00fcfen (Mutationsdatei, Zeile 106). [W_RING_REPLACED]"};
   EXPECT_EQ(view.summaries[0], (RunSummary{lines, true}));
   EXPECT_TRUE(controller.canSaveReport());
   EXPECT_EQ(controller.suggestedReportPath(), mutation + ".report.json");

@@ -195,17 +195,21 @@ TEST(ConvertCommand, TestModeMayStandFirstOrLastAndRelativePathsWork) {
               "m.itf  wird konvertiert\n" + kDoneTestMode +
                   "\n"
                   "SurfaceCS_Geometrie: 5 Grenzlinien \u2013 2 identisch, 1 Ring ersetzt, 2 "
-                  "markiert, 1 Teilst\u00fcck abgetrennt\n"
+                  "markiert (davon 1 schon \u201e@\u201c), 1 Teilst\u00fcck abgetrennt\n"
                   "Element_surfacique_Geometrie: 1 Grenzlinie \u2013 1 markiert\n"
                   "Bien_fonds_Geometrie: 2 Grenzlinien \u2013 2 identisch\n"
-                  "Point_particulier: Inhalt entfernt (2 Zeilen)\n"
+                  "Couverture_du_sol.Point_particulier: Inhalt entfernt (2 Zeilen)\n"
                   "PosPoint_particulier: Inhalt entfernt (1 Zeile)\n"
-                  "Point_particulier: Inhalt entfernt (1 Zeile)\n"
+                  "Objets_divers.Point_particulier: Inhalt entfernt (1 Zeile)\n"
                   "Neue Objektnummer: 999999\n"
-                  "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
-                  "pr\u00fcfen.\n"
                   "Warnung: Die Mutationsdatei ist bereits im franz\u00f6sischen Modell; ein "
-                  "zweiter Lauf konvertiert eine schon konvertierte Datei.\n");
+                  "zweiter Lauf konvertiert eine schon konvertierte Datei (Mutationsdatei, "
+                  "Zeile 5). [W_MUTATION_FRENCH_MODEL]\n"
+                  "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
+                  "pr\u00fcfen (Mutationsdatei, Zeile 30). [W_RING_REPLACED]\n"
+                  "Warnung: 1 Grenzlinie hatte schon das letzte Attribut \u201e@\u201c "
+                  "(undefiniert): sie wird nie zugeordnet und z\u00e4hlt als markiert "
+                  "(Mutationsdatei, Zeile 37). [W_ALREADY_UNDEFINED]\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(readFile(dir.file("m.itf")), readFile(folder + "/expected-test-mode.itf"));
     EXPECT_EQ(readFile(dir.file("m.bak")), readFile(folder + "/mutation.itf"));
@@ -231,13 +235,12 @@ TEST(ConvertCommand, SpeaksFrenchWhenTheLocaleSaysSo) {
     args.insert(args.end(), {"original.itf", "mutation.itf"});
     const CommandResult result = runIn(dir, args, "fr_CH.UTF-8");
     EXPECT_EQ(result.status, 0) << result.err;
-    // A VD-model file: nothing emptied, the surface elements of the single objects copied.
+    // A VD-model file: nothing emptied, the surface elements of the single objects copied;
+    // the tables without boundary lines have nothing to say.
     EXPECT_EQ(result.out,
               "mutation.itf  en train de convertir\n" + c.done +
                   "\n"
                   "SurfaceCS_Geometrie : 2 lignes de limite \u2013 1 identique, 1 marqu\u00e9e\n"
-                  "Nom_local_Geometrie : aucune ligne de limite\n"
-                  "Bien_fonds_Geometrie : aucune ligne de limite\n"
                   "Element_surfacique_Geometrie : 2 lignes de limite \u2013 1 identique, 1 "
                   "marqu\u00e9e\n");
     EXPECT_EQ(result.err, "");
@@ -256,7 +259,7 @@ const std::string kExampleSummaryGerman =
     "PosPoint_particulier: Inhalt entfernt (1 Zeile)\n"
     "Neue Objektnummer: 999999\n"
     "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
-    "pr\u00fcfen.\n";
+    "pr\u00fcfen (Mutationsdatei, Zeile 106). [W_RING_REPLACED]\n";
 const std::string kExampleSummaryFrench =
     "SurfaceCS_Geometrie : 5 lignes de limite \u2013 2 identiques, 1 anneau "
     "remplac\u00e9, 2 marqu\u00e9es, 1 tron\u00e7on s\u00e9par\u00e9\n"
@@ -264,7 +267,7 @@ const std::string kExampleSummaryFrench =
     "PosPoint_particulier : contenu supprim\u00e9 (1 ligne)\n"
     "Nouveau num\u00e9ro d'objet : 999999\n"
     "Attention : 1 anneau a repris les sommets de l'original, veuillez le "
-    "v\u00e9rifier.\n";
+    "v\u00e9rifier (fichier de mutation, ligne 106). [W_RING_REPLACED]\n";
 
 // A scratch folder with the example pair.
 void writeExamplePair(const ScratchDir& dir) {

@@ -110,6 +110,7 @@ TEST(ConversionReport, OfTheExamplePairGivesEveryFigure) {
   ASSERT_EQ(report["areaTables"].size(), 1u);
   const Json& area = report["areaTables"][0];
   EXPECT_EQ(area["table"], "SurfaceCS_Geometrie");
+  EXPECT_EQ(area["topic"], "Couverture_du_sol");
   EXPECT_EQ(area["inOriginal"], true);
   EXPECT_EQ(area["referenceLines"], 5);
   EXPECT_EQ(area["lines"], 5);
@@ -117,11 +118,24 @@ TEST(ConversionReport, OfTheExamplePairGivesEveryFigure) {
   EXPECT_EQ(area["ringKept"], 0);
   EXPECT_EQ(area["ringReplaced"], 1);
   EXPECT_EQ(area["marked"], 2);
+  EXPECT_EQ(area["alreadyUndefined"], 0);
   EXPECT_EQ(area["splitPieces"], 1);
 
-  EXPECT_EQ(report["emptiedTables"],
-            (Json::array({{{"table", "Point_particulier"}, {"linesDropped", 2}},
-                          {{"table", "PosPoint_particulier"}, {"linesDropped", 1}}})));
+  EXPECT_EQ(
+      report["emptiedTables"],
+      (Json::array(
+          {{{"table", "Point_particulier"}, {"topic", "Couverture_du_sol"}, {"linesDropped", 2}},
+           {{"table", "PosPoint_particulier"},
+            {"topic", "Couverture_du_sol"},
+            {"linesDropped", 1}}})));
+  // The ring that took the original's vertices, line 106 of the mutation.
+  EXPECT_EQ(report["warnings"],
+            (Json::array({{{"code", "W_RING_REPLACED"},
+                           {"file", "mutation"},
+                           {"line", 106},
+                           {"text",
+                            "Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
+                            "pr\u00fcfen"}}})));
 
   // Each line in file order, with the line of its counterpart in original.itf.
   const Json expectedLines = Json::array({

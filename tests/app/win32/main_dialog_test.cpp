@@ -602,7 +602,8 @@ const std::vector<std::string> kExampleSummary = {
     "Teilst\u00fcck abgetrennt",
     "Point_particulier: Inhalt entfernt (2 Zeilen)",
     "PosPoint_particulier: Inhalt entfernt (1 Zeile)", "Neue Objektnummer: 999999",
-    "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte pr\u00fcfen."};
+    "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte pr\u00fcfen "
+    "(Mutationsdatei, Zeile 106). [W_RING_REPLACED]"};
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
