@@ -182,6 +182,53 @@ std::string describeRestoreNote(const RestoreNote& note, Language language) {
   return fill(words.in(language), {failure, note.keptIn});
 }
 
+std::string describeNotATransferFile(NotATransferFile kind, std::string_view path,
+                                     Language language) {
+  Words words;
+  switch (kind) {
+    case NotATransferFile::ZipArchive:
+      words = {"{0}: ist ein ZIP-Archiv, keine INTERLIS-1-Transferdatei: bitte zuerst entpacken",
+               "{0} : est une archive ZIP, pas un fichier de transfert INTERLIS 1 : veuillez "
+               "d'abord la d\u00e9compresser"};
+      break;
+    case NotATransferFile::Utf16:
+      words = {
+          "{0}: ist in UTF-16 geschrieben (Byte-Order-Mark), keine INTERLIS-1-Transferdatei "
+          "mit 8-Bit-Zeichen",
+          "{0} : est \u00e9crit en UTF-16 (marque d'ordre des octets), pas un fichier de "
+          "transfert INTERLIS 1 en caract\u00e8res 8 bits"};
+      break;
+    case NotATransferFile::Utf32:
+      words = {
+          "{0}: ist in UTF-32 geschrieben (Byte-Order-Mark), keine INTERLIS-1-Transferdatei "
+          "mit 8-Bit-Zeichen",
+          "{0} : est \u00e9crit en UTF-32 (marque d'ordre des octets), pas un fichier de "
+          "transfert INTERLIS 1 en caract\u00e8res 8 bits"};
+      break;
+    case NotATransferFile::Interlis2:
+      words = {
+          "{0}: ist eine INTERLIS-2-Datei (XML); Orvanto konvertiert "
+          "INTERLIS-1-Transferdateien (.itf)",
+          "{0} : est un fichier INTERLIS 2 (XML) ; Orvanto convertit des fichiers de "
+          "transfert INTERLIS 1 (.itf)"};
+      break;
+    case NotATransferFile::Binary:
+      words = {
+          "{0}: ist keine Textdatei (sie enth\u00e4lt Null-Bytes), also keine "
+          "INTERLIS-1-Transferdatei",
+          "{0} : n'est pas un fichier texte (il contient des octets nuls), donc pas un "
+          "fichier de transfert INTERLIS 1"};
+      break;
+  }
+  return fill(words.in(language), {path});
+}
+
+std::string describeNoOriginalChosen(Language language) {
+  return std::string(Words{"Es wurde keine Originaldatei gew\u00e4hlt",
+                           "Aucun fichier original n'a \u00e9t\u00e9 choisi"}
+                         .in(language));
+}
+
 std::string describeInputFailure(InputProblem problem, std::string_view mutationPath,
                                  std::string_view objectLine, Language language) {
   constexpr std::size_t kShownBytes = 200;

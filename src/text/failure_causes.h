@@ -33,6 +33,16 @@ enum class InputProblem { BoundaryLineWithoutVertices, TooManyBoundaryLines, Too
 std::string describeInputFailure(InputProblem problem, std::string_view mutationPath,
                                  std::string_view objectLine, Language language = uiLanguage());
 
+// What a file given for conversion is, when it is not an INTERLIS 1 transfer file.
+enum class NotATransferFile { ZipArchive, Utf16, Utf32, Interlis2, Binary };
+
+// "<path>: " and what the file is, and what to do about it.
+std::string describeNotATransferFile(NotATransferFile kind, std::string_view path,
+                                     Language language = uiLanguage());
+
+// The original row is empty: no original file was chosen.
+std::string describeNoOriginalChosen(Language language = uiLanguage());
+
 // The file that was being worked on when the memory ran out.
 std::string describeOutOfMemory(std::string_view path, Language language = uiLanguage());
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace orvanto::conversion {
+
+// What a file given for conversion is, told from its first bytes, before anything is done
+// with it. The specific kinds are tested first; a file with a NUL byte in its first bytes
+// is none of the text files a transfer file can be.
+enum class FileKind {
+  TransferFile,  // none of the others: converted (an empty file too)
+  ZipArchive,    // "PK\3\4" and the like: to be unpacked first
+  Utf16,         // a UTF-16 byte-order mark
+  Utf32,         // a UTF-32 byte-order mark
+  Interlis2,     // "<?xml" or "<TRANSFER" at the start, after an optional UTF-8 mark
+  Binary,        // a NUL byte among the first bytes
+};
+
+// How many of a file's first bytes kindOfFile() looks at.
+inline constexpr std::size_t kKindBytes = std::size_t{64} << 10;
+
+// The kind of a file whose first bytes (up to kKindBytes) are `head`.
+FileKind kindOfFile(std::string_view head) noexcept;
+
+}  // namespace orvanto::conversion
