@@ -212,9 +212,17 @@ void InputChecks::boundaryLine(const geometry::ReconciledLine& reconciled) {
   if (reconciled.line != nullptr) {
     const geometry::BoundaryLine& line = *reconciled.line;
     m_findings.clear();
-    m_mutationChecks->check(line, m_findings);
+    // A line with an identical counterpart has the original's texts: it needs no more than a
+    // glance. The others are checked vertex by vertex.
+    if (reconciled.outcome == geometry::LineOutcome::Identical) {
+      m_mutationChecks->checkBriefly(line, m_findings);
+    } else {
+      m_mutationChecks->check(line, m_findings);
+    }
     checkFindings(m_findings, WarningFile::Mutation);
-    if (geometry::lastAttribute(line.objectLine) == "@") {
+    // The last attribute is "@" (the text after the last blank, or the whole line).
+    const std::string_view obje = line.objectLine;
+    if (obje == "@" || text::endsWith(obje, " @")) {
       warn(WarningCode::AlreadyUndefined, WarningFile::Mutation, line.objectLineNumber);
     }
     if (reconciled.outcome == geometry::LineOutcome::RingReplaced) {

@@ -21,10 +21,13 @@ namespace orvanto::conversion {
 //
 // It stands between the conversion and the run's observer: every event goes on to `next`
 // unchanged, and the boundary lines and tables on their way are checked. The line loop
-// hands it the mutation's other lines. Of the original it checks what the run reads of it:
-// the lines before its first table (from the look ahead at its start) and the tables
-// loaded for the mutation (OriginalChecks), so that the warnings do not depend on how far
-// the original was read ahead.
+// hands it the mutation's other lines. A boundary line of the mutation with an identical
+// counterpart in the original, and every boundary line of the original, gets a glance
+// (BoundaryLineChecks::checkBriefly); the others are checked vertex by vertex: where the
+// result may need a look. Of the original it checks what the run reads of it: the lines
+// before its first table (from the look ahead at its start) and the tables loaded for the
+// mutation (OriginalChecks), so that the warnings do not depend on how far the original
+// was read ahead.
 class InputChecks final : public ConversionObserver {
  public:
   // How many bytes of the original's start are looked at.

@@ -39,9 +39,11 @@ enum class CoordinateSystem { Unknown, Lv95, Lv03 };
 CoordinateSystem coordinateSystemOf(const Point& point) noexcept;
 
 // A coordinate as a transfer file writes it: an optional sign, digits, and optionally a
-// point with more digits; nothing else (no blank, no exponent, no comma). Its value, or
-// nothing when the text is not such a number.
-std::optional<double> parseCoordinate(std::string_view text) noexcept;
+// point with more digits; nothing else (no blank, no exponent, no comma). Its value in
+// whole metres (the digits before the point, with the sign), or nothing when the text is
+// not such a number. The checks ask about the coordinate system and the ground covered,
+// for which whole metres are enough.
+std::optional<double> wholeMetres(std::string_view text) noexcept;
 
 // Something about a line of an area-geometry table that needs a look; it never changes
 // what is written.
@@ -67,11 +69,21 @@ class BoundaryLineChecks {
   explicit BoundaryLineChecks(std::optional<CoordinateBox> modelRange = std::nullopt)
       : m_modelRange(modelRange) {}
 
-  // Appends what `line` holds that needs a look to `findings`, in line order.
+  // Appends what `line` holds that needs a look to `findings`, in line order: its object
+  // line's bytes, a single vertex, and every vertex line's bytes, numbers and range. The
+  // first vertex whose coordinates are numbers counts for the extent.
   void check(const BoundaryLine& line, std::vector<Finding>& findings);
+  // What a line shows at a glance, for lines that need no more (the original's, and the
+  // mutation's that have an identical counterpart there, whose vertices are the
+  // original's): a single vertex, and with `objectLine` its object line's bytes. The first
+  // vertex of every kExtentSample-th line so checked counts for the extent, which a sample
+  // tells well enough (the coordinate system, the ground covered) at a fraction of the cost.
+  void checkBriefly(const BoundaryLine& line, std::vector<Finding>& findings,
+                    bool objectLine = true);
+  static constexpr std::uint64_t kExtentSample = 16;
 
-  // What the coordinates of the lines checked cover: their bounding box, and the first
-  // vertex whose coordinates are plain numbers, with its line.
+  // What the coordinates of the lines checked cover, as far as their first vertices tell:
+  // the bounding box, and the first vertex, with its line.
   struct Extent {
     bool empty = true;
     CoordinateBox box;
@@ -85,6 +97,7 @@ class BoundaryLineChecks {
  private:
   std::optional<CoordinateBox> m_modelRange;
   Extent m_extent;
+  std::uint64_t m_linesBriefly = 0;
 };
 
 // What the checks found in one table of the original, as it was loaded.

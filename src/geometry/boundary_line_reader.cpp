@@ -29,6 +29,8 @@ const BoundaryLine* BoundaryLineReader::next() {
     m_ends.push_back(m_bytes.size());
   }
 
+  // Eight bytes behind the last line, so that a coordinate can be read eight bytes at once.
+  m_bytes.append(8, '\0');
   const std::string_view bytes = m_bytes;
   m_vertexLines.clear();
   m_vertices.clear();

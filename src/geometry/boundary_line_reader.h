@@ -20,6 +20,8 @@ struct BoundaryLine {
   std::string_view endLine;                       // "ELIN", or empty when the file ended before it
   std::int64_t objectLineNumber = 0;              // 1-based, in the file read
 };
+// Eight bytes can be read behind every vertex line of a BoundaryLine that a
+// BoundaryLineReader hands over, so that a coordinate can be read eight bytes at once.
 
 // Hands over the boundary lines of a table one at a time, in file order; nullptr at the end
 // of the table. A line handed over stays valid until the next call.

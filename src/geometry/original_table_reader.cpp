@@ -174,7 +174,8 @@ std::optional<OriginalTableReader::Answer> OriginalTableReader::loadStep() {
         return handOut(m_ahead.size() - 1);
       }
       store.add(*line);
-      if (m_loadingChecks) m_loadingChecks->check(*line, table.checks.findings);
+      // The original's object lines are never written: their bytes do not matter.
+      if (m_loadingChecks) m_loadingChecks->checkBriefly(*line, table.checks.findings, false);
     }
     m_loadAt = here();
     return std::nullopt;

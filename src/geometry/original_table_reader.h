@@ -49,8 +49,8 @@ class OriginalTableReader {
   // while a table line is searched.
   static constexpr std::size_t kLinesPerStep = 256;
 
-  // With `checks`, the boundary lines of every table loaded are checked as well
-  // (BoundaryLineChecks); the answer carries what was found.
+  // With `checks`, the boundary lines of every table loaded are looked at as well
+  // (BoundaryLineChecks::checkBriefly); the answer carries what was found.
   OriginalTableReader(platform::LineReader& original, TableLineTest mayBeAskedFor,
                       BoundaryLineStore::LineNumbers numbers, bool readAhead,
                       std::optional<OriginalChecks> checks = std::nullopt);

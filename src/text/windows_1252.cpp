@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvanto::text {
 
 namespace {
@@ -67,18 +71,60 @@ std::size_t utf8SequenceAt(const unsigned char* at, std::size_t left) noexcept {
 
 }  // namespace
 
+// Whether a byte of `line` is below 0x20 or from 0x80 on: the common plain line is passed
+// sixteen bytes (SSE2) or eight bytes at a time, the last chunk overlapping the one before.
+bool mayHaveUnusualBytes(std::string_view line) noexcept {
+  const char* text = line.data();
+  const std::size_t size = line.size();
+#if defined(__SSE2__)
+  if (size >= 16) {
+    const __m128i space = _mm_set1_epi8(' ');
+    int found = 0;
+    std::size_t at = 0;
+    // A signed compare: the bytes from 0x80 on count as negative, so below the blank.
+    for (; at + 16 <= size; at += 16) {
+      found |= _mm_movemask_epi8(
+          _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at)), space));
+    }
+    if (at < size) {
+      found |= _mm_movemask_epi8(_mm_cmplt_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16)), space));
+    }
+    return found != 0;
+  }
+#endif
+  if (size >= 8) {
+    std::uint64_t word;
+    bool found = false;
+    std::size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+      std::memcpy(&word, text + at, sizeof word);
+      found |= hasControlOrHighByte(word);
+    }
+    std::memcpy(&word, text + size - 8, sizeof word);
+    return found || hasControlOrHighByte(word);
+  }
+  for (std::size_t at = 0; at < size; ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte >= 0x80) return true;
+  }
+  return false;
+}
+
 UnusualBytes findUnusualBytes(std::string_view line) noexcept {
   UnusualBytes found;
+  if (!mayHaveUnusualBytes(line)) return found;
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t size = line.size();
-  // Eight bytes at a time past the plain text, the common case.
-  std::size_t at = 0;
-  for (; at + 8 <= size; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    if (hasControlOrHighByte(word)) break;
-  }
-  for (; at < size; ++at) {
+  for (std::size_t at = 0; at < size; ++at) {
+    // Past the plain bytes eight at a time.
+    while (at + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + at, sizeof word);
+      if (hasControlOrHighByte(word)) break;
+      at += 8;
+    }
+    if (at >= size) break;
     const unsigned char byte = bytes[at];
     if (byte < 0x20) {
       if (byte != '\t' && byte != '\r' && byte != '\n') found.control = true;

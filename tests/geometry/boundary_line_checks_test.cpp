@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/line_reader.h"
@@ -11,19 +13,19 @@
 namespace orvanto::geometry {
 namespace {
 
-TEST(Coordinates, AreReadOnlyWhenWrittenAsPlainNumbers) {
+TEST(Coordinates, AreReadInWholeMetresOnlyWhenWrittenAsPlainNumbers) {
   struct Case {
     const char* text;
     std::optional<double> value;
   };
   const std::vector<Case> cases = {
       {"2600000.000", 2600000.0},
-      {"1200000.125", 1200000.125},
-      {"-12.5", -12.5},
+      {"1200000.925", 1200000.0},
+      {"-12.5", -12.0},
       {"+7", 7.0},
       {"0", 0.0},
       {"5.", 5.0},
-      {".5", 0.5},
+      {".5", 0.0},
       {"123456789012345678901234", 123456789012345678901234.0},
       {"", std::nullopt},
       {"-", std::nullopt},
@@ -37,7 +39,7 @@ TEST(Coordinates, AreReadOnlyWhenWrittenAsPlainNumbers) {
       {"0x10", std::nullopt},
   };
   for (const Case& c : cases) {
-    const std::optional<double> value = parseCoordinate(c.text);
+    const std::optional<double> value = wholeMetres(c.text);
     ASSERT_EQ(value.has_value(), c.value.has_value()) << c.text;
     if (value) {
       EXPECT_DOUBLE_EQ(*value, *c.value) << c.text;
@@ -102,6 +104,69 @@ TEST(BoundaryLineChecks, NameEachLineThatNeedsALook) {
 
   // Without a model range nothing is out of range.
   EXPECT_EQ(check(body, std::nullopt).findings.size(), checked.findings.size() - 1);
+}
+
+// Every vertex of a line without counterpart is checked, most of them the quick way (eight
+// bytes at once): the findings and what the coordinates cover are those that reading
+// every coordinate byte by byte gives.
+TEST(BoundaryLineChecks, FindWhatReadingEveryCoordinateByteByByteFinds) {
+  const std::vector<std::string> coordinates = {
+      "2600000.000",
+      "1200000",
+      "2600000.",
+      ".5",
+      "0",
+      "7",
+      "-12.5",
+      "+3",
+      "12345678",
+      "123456789",
+      "99999999.9",
+      "1.2.3",
+      "1e5",
+      "12,5",
+      "-",
+      ".",
+      "--1",
+      "1/2",
+      "0007",
+      "2600000.0000000001",
+      "9:5",
+      "2600\xff.5",
+      "1200000.123456789012",
+  };
+  std::string body;
+  std::vector<std::string> expected;
+  std::int64_t number = 0;
+  CoordinateBox box{1e18, -1e18, 1e18, -1e18};
+  for (const std::string& east : coordinates) {
+    body += "OBJE 1 a\n";
+    ++number;
+    bool first = true;
+    for (const std::string& north : coordinates) {
+      body += "LIPT " + east + " " + north + "\n";
+      ++number;
+      const std::optional<double> e = wholeMetres(east);
+      const std::optional<double> n = wholeMetres(north);
+      // (0xff is a letter in Windows-1252: the line is text, its coordinate no number.)
+      if (!e || !n) {
+        expected.push_back("NotANumber@" + std::to_string(number));
+        continue;
+      }
+      if (!kLv95Range.contains({*e, *n}))
+        expected.push_back("OutOfRange@" + std::to_string(number));
+      if (std::exchange(first, false)) {
+        box.minEast = std::min(box.minEast, *e);
+        box.maxEast = std::max(box.maxEast, *e);
+      }
+    }
+    body += "ELIN\n";
+    ++number;
+  }
+  const Checked checked = check(body, kLv95Range);
+  EXPECT_EQ(checked.findings, expected);
+  EXPECT_DOUBLE_EQ(checked.extent.box.minEast, box.minEast);
+  EXPECT_DOUBLE_EQ(checked.extent.box.maxEast, box.maxEast);
 }
 
 }  // namespace
