@@ -5,7 +5,7 @@
 
 #include "conversion/area_tables.h"
 #include "conversion/model_catalogue.h"
-#include "support/catalogue_topics.h"
+#include "support/catalogue_files.h"
 
 namespace orvanto::testing {
 

@@ -285,6 +285,7 @@ void PlainConverter::observe(const PlainLine& current, const PlainMatch& match) 
   }
   ++m_coverage.found;
   if (match.take) ++m_coverage.taken;
+  if (!m_coverage.detailed) return;
   int matching = 0;
   for (std::size_t i = 0; i < m_refs.size(); ++i) {
     if (testOne(m_refs[i], i, current).found) ++matching;

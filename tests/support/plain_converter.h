@@ -76,6 +76,9 @@ struct Coverage {
   int ringTests = 0;  // lines matched by the ring test without taking the vertices
   int failures = 0;   // runs that ended with the failure message
   int missingTables = 0;
+  // Whether ties, arc passes and ring tests are counted: two more scans of the reference
+  // lines for every line matched, which large tables cannot afford.
+  bool detailed = true;
 };
 
 class PlainConverter {
