@@ -21,7 +21,9 @@ namespace orvanto::testing {
 namespace {
 
 constexpr std::uint64_t kSweepLayouts = 300;
-constexpr std::uint64_t kSweepParts = 3;
+// Part p runs the seeds p + 1, p + 1 + kSweepParts, ...: the large layouts (every hundredth
+// seed) fall into different parts.
+constexpr std::uint64_t kSweepParts = 6;
 // The largest tables that the plain converter is asked to judge.
 constexpr std::size_t kPlainScale = 1000;
 
@@ -45,8 +47,7 @@ TEST_P(TableLayoutSweep, ConvertsAlikeOnOneAndTwoThreads) {
   std::uint64_t judgedByPlain = 0;
   std::uint64_t bytes = 0;
   std::uint64_t largest = 0;
-  Coverage coverage;
-  coverage.detailed = false;
+  ReportCounts counts;
   for (std::uint64_t seed = 1 + GetParam(); seed <= seeds; seed += kSweepParts) {
     const SweepLayout layout = sweepLayout(seed);
     const FilePair pair = generatePair(layout.shape(), seed);
@@ -54,9 +55,9 @@ TEST_P(TableLayoutSweep, ConvertsAlikeOnOneAndTwoThreads) {
     options.suffix = layout.testMode ? " 0" : " @";
     if (layout.originalBufferSize != 0) options.originalBufferSize = layout.originalBufferSize;
     options.withPlainConverter = layout.scale <= kPlainScale;
-    expectSameConversions(pair, layout.describe(), options, &coverage);
+    counts += expectSameConversions(pair, layout.describe(), options).counts;
     ++layouts;
-    judgedByPlain += options.withPlainConverter;
+    judgedByPlain += judgedByPlainConverter(options);
     bytes += pair.original.size() + pair.mutation.size();
     largest = std::max<std::uint64_t>(largest, pair.original.size());
     if (HasFailure()) return;
@@ -72,11 +73,11 @@ TEST_P(TableLayoutSweep, ConvertsAlikeOnOneAndTwoThreads) {
         static_cast<double>(largest) / 1e6, seconds);
   } else {
     // The share that the test runs by default covers the outcomes of a boundary line.
-    EXPECT_GT(coverage.found, 0);
-    EXPECT_GT(coverage.notFound, 0);
-    EXPECT_GT(coverage.splits, 0);
-    EXPECT_GT(coverage.taken, 0);
-    EXPECT_GT(coverage.missingTables, 0);
+    EXPECT_GT(counts.identical, 0u);
+    EXPECT_GT(counts.marked, 0u);
+    EXPECT_GT(counts.ringsReplaced, 0u);
+    EXPECT_GT(counts.splitLines, 0u);
+    EXPECT_GT(counts.tablesMissing, 0u);
   }
 }
 

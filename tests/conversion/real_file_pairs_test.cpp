@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -19,18 +20,18 @@ std::string realFile(const std::string& name) {
   return readFile(std::string(ORVANTO_REAL_FILES_DIR) + "/" + name);
 }
 
-// How often `line` stands as a whole line in `bytes`.
-std::size_t countLines(const std::string& bytes, const std::string& line) {
-  std::size_t count = 0;
-  for (std::size_t at = bytes.find(line); at != std::string::npos;
-       at = bytes.find(line, at + line.size())) {
-    const std::size_t end = at + line.size();
-    if ((at == 0 || bytes[at - 1] == '\n') &&
-        (bytes.compare(end, 2, "\r\n") == 0 || bytes.compare(end, 1, "\n") == 0)) {
-      ++count;
-    }
+// How often each table line stands in `bytes`.
+std::map<std::string, std::size_t> tableLineCounts(const std::string& bytes) {
+  std::map<std::string, std::size_t> counts;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("TABL ", 0) == 0 || line.rfind("MODL ", 0) == 0) ++counts[line];
+    at = end + 1;
   }
-  return count;
+  return counts;
 }
 
 // The lines of a file other than its model, topic and table lines and their ends, with
@@ -61,20 +62,13 @@ TEST_P(RealFilePair, IsLaidOutAsACantonalPair) {
   const CantonalPair pair = cantonalPair(federal, 1);
   const std::string lineEnd = federal.find("\r\n") != std::string::npos ? "\r\n" : "\n";
 
-  EXPECT_EQ(countLines(pair.files.mutation, "MODL DM01AVLV95FR24D"), 1u);
-  EXPECT_EQ(countLines(pair.files.original, "MODL MD01MOMN95FR24F"), 1u);
-  for (std::size_t t = 0; t < conversion::kTableCount; ++t) {
-    const std::string german = tableLine(t, true);
-    const std::string french = tableLine(t, false);
-    // Every table line stands in its file as often as the catalogue names it.
-    const auto sameNames = [&](const std::string& name, bool inGerman) {
-      std::size_t count = 0;
-      for (std::size_t u = 0; u < conversion::kTableCount; ++u)
-        count += tableLine(u, inGerman) == name;
-      return count;
-    };
-    EXPECT_EQ(countLines(pair.files.mutation, german), sameNames(german, true)) << german;
-    EXPECT_EQ(countLines(pair.files.original, french), sameNames(french, false)) << french;
+  // The model line and every table line of the catalogue, as often as the catalogue names
+  // it, and nothing else.
+  for (const bool german : {true, false}) {
+    std::map<std::string, std::size_t> expected;
+    ++expected[german ? "MODL DM01AVLV95FR24D" : "MODL MD01MOMN95FR24F"];
+    for (std::size_t t = 0; t < conversion::kTableCount; ++t) ++expected[tableLine(t, german)];
+    EXPECT_EQ(tableLineCounts(german ? pair.files.mutation : pair.files.original), expected);
   }
   for (const std::string* file : {&pair.files.original, &pair.files.mutation}) {
     EXPECT_EQ(file->substr(0, 4), "SCNT");
@@ -97,21 +91,24 @@ TEST_P(RealFilePair, IsLaidOutAsACantonalPair) {
 // and tells the same report, whatever the edits.
 TEST_P(RealFilePair, ConvertsAlikeOnOneAndTwoThreadsAndLikeThePlainConverter) {
   const std::string federal = realFile(GetParam());
-  Coverage coverage;
+  ReportCounts counts;
   for (std::uint64_t seed = 1; seed <= 4; ++seed) {
     const CantonalPair pair = cantonalPair(federal, seed);
     ConversionOptions options;
     options.suffix = seed % 2 == 0 ? " 0" : " @";
-    expectSameConversions(
-        pair.files, std::string(GetParam()) + " as a cantonal pair, seed " + std::to_string(seed),
-        options, &coverage);
+    counts +=
+        expectSameConversions(
+            pair.files,
+            std::string(GetParam()) + " as a cantonal pair, seed " + std::to_string(seed), options)
+            .counts;
     if (HasFailure()) return;
   }
-  EXPECT_GT(coverage.found, 0);
-  EXPECT_GT(coverage.notFound, 0);
-  EXPECT_GT(coverage.splits, 0);
-  EXPECT_GT(coverage.taken, 0);
-  EXPECT_GT(coverage.arcPasses, 0);
+  // The edits give every outcome of a boundary line.
+  EXPECT_GT(counts.identical, 0u);
+  EXPECT_GT(counts.marked, 0u);
+  EXPECT_GT(counts.ringsReplaced, 0u);
+  EXPECT_GT(counts.splitLines, 0u);
+  EXPECT_EQ(counts.tablesMissing, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

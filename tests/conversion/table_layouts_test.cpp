@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/thread_equivalence.h"
@@ -22,20 +23,9 @@ namespace orvanto::testing {
 namespace {
 
 constexpr std::size_t kAreaTables = 13;  // in catalogue order, one name in two topics
-constexpr std::size_t kLarge = 3000;     // boundary lines of a large table, some 450 kB
-
-// The tables of a report (ReportLog) that the original holds, or that it lacks.
-std::size_t reportedTables(const std::string& log, bool inOriginal) {
-  const std::string outcome = inOriginal ? " found " : " missing ";
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < log.size();) {
-    const std::size_t end = log.find('\n', at);
-    const std::string line = log.substr(at, end - at);
-    if (line.rfind("table ", 0) == 0 && line.find(outcome) != std::string::npos) ++count;
-    at = end == std::string::npos ? log.size() : end + 1;
-  }
-  return count;
-}
+constexpr std::size_t kLarge = 1500;     // boundary lines of a large table, some 220 kB
+// Boundary lines of a table whose store takes several large pages (2 MiB each) of memory.
+constexpr std::size_t kHuge = 15000;
 
 // The name of a case with the bytes of the original's area tables, in catalogue order.
 std::string describe(const std::string& name, const FilePair& pair) {
@@ -60,19 +50,19 @@ PairShape withAreaSizes(const std::vector<std::size_t>& sizes, double ringShare 
   return shape;
 }
 
-// Converts each case's pair (seeded with the case's place) and returns the reports on one
-// thread, in the order of the cases.
-std::vector<std::string> expectAlike(const std::vector<LayoutCase>& cases,
-                                     bool withPlainConverter = true) {
-  std::vector<std::string> logs;
+// Converts each case's pair (seeded with the case's place) and returns what the reports on
+// one thread told, in the order of the cases.
+std::vector<ReportCounts> expectAlike(const std::vector<LayoutCase>& cases,
+                                      bool withPlainConverter = true) {
+  std::vector<ReportCounts> reports;
   std::uint64_t seed = 0;
   for (const LayoutCase& c : cases) {
     const FilePair pair = generatePair(c.shape, ++seed);
     ConversionOptions options;
     options.withPlainConverter = withPlainConverter;
-    logs.push_back(expectSameConversions(pair, describe(c.name, pair), options).log);
+    reports.push_back(expectSameConversions(pair, describe(c.name, pair), options).counts);
   }
-  return logs;
+  return reports;
 }
 
 TEST(TableLayouts, TheWholeCatalogueWithEmptyAndOneLineAreaTables) {
@@ -92,11 +82,11 @@ TEST(TableLayouts, TheWholeCatalogueWithEmptyAndOneLineAreaTables) {
   }
   cases.push_back(full);
 
-  const std::vector<std::string> logs = expectAlike(cases);
+  const std::vector<ReportCounts> reports = expectAlike(cases);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     // Every area table taken over, each found in the original.
-    EXPECT_EQ(reportedTables(logs[i], true), kAreaTables) << cases[i].name;
-    EXPECT_EQ(reportedTables(logs[i], false), 0u) << cases[i].name;
+    EXPECT_EQ(reports[i].tablesFound, kAreaTables) << cases[i].name;
+    EXPECT_EQ(reports[i].tablesMissing, 0u) << cases[i].name;
   }
 }
 
@@ -126,9 +116,9 @@ TEST(TableLayouts, AnAreaTableMissingFromTheOriginal) {
   large.missingFromOriginal = {areaTableIndexes()[2], areaTableIndexes()[3]};
   cases.push_back({"two area tables missing between large ones", large});
 
-  const std::vector<std::string> logs = expectAlike(cases);
+  const std::vector<ReportCounts> reports = expectAlike(cases);
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_GE(reportedTables(logs[i], false), 1u) << cases[i].name;
+    EXPECT_GE(reports[i].tablesMissing, 1u) << cases[i].name;
   }
 }
 
@@ -164,53 +154,77 @@ TEST(TableLayouts, TablesInAnotherOrderInTheOriginal) {
       {"every table in reverse order", allReversed},
       {"large and small area tables in reverse order", largeReversed},
   };
-  const std::vector<std::string> logs = expectAlike(cases);
+  const std::vector<ReportCounts> reports = expectAlike(cases);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     // A table that lies behind the one found before it is not found.
-    EXPECT_GE(reportedTables(logs[i], false), 1u) << cases[i].name;
+    EXPECT_GE(reports[i].tablesMissing, 1u) << cases[i].name;
   }
 }
 
-TEST(TableLayouts, TheMemoryRuleAtItsEdges) {
+// A large table, then one of about a third of it (the room the rule leaves beside the large
+// one in use) and one as large, with the second one's size on both sides of the edge.
+TEST(TableLayouts, ALargeTableThenOneOfAThirdOfItThenOneAsLarge) {
+  auto shape = [](std::size_t large, double third, double ringShare) {
+    const auto share = static_cast<std::size_t>(third * static_cast<double>(large));
+    return withAreaSizes({large, share, large, share, large, 0, 0, 0, 0, 0, 0, 0, 0}, ringShare);
+  };
   std::vector<LayoutCase> cases;
-  // A large table, then one of about a third of it (the room the rule leaves beside it) and
-  // one as large, with the second one's size on both sides of the edge.
   for (const double third : {0.25, 0.30, 0.33, 0.36, 0.40, 0.50}) {
-    const auto share = static_cast<std::size_t>(third * kLarge);
-    cases.push_back(
-        {"a large table, one of " + std::to_string(share) + " lines, one as large",
-         withAreaSizes({kLarge, share, kLarge, share, kLarge, 0, 0, 0, 0, 0, 0, 0, 0}, 0.25)});
+    cases.push_back({"tables of " + std::to_string(kLarge) + " and " +
+                         std::to_string(third).substr(0, 4) + " times that many lines",
+                     shape(kLarge, third, 0.25)});
   }
-  cases.push_back({"the same of rings only", withAreaSizes({kLarge, kLarge / 3, kLarge, kLarge / 3,
-                                                            kLarge, 0, 0, 0, 0, 0, 0, 0, 0},
-                                                           1.0)});
-  cases.push_back({"the same without rings", withAreaSizes({kLarge, kLarge / 3, kLarge, kLarge / 3,
-                                                            kLarge, 0, 0, 0, 0, 0, 0, 0, 0},
-                                                           0.0)});
-  // More than 8 tables behind a large one: the read-ahead stops at 8.
+  cases.push_back({"the same of rings only", shape(kLarge, 0.33, 1.0)});
+  cases.push_back({"the same without rings", shape(kLarge, 0.33, 0.0)});
+  expectAlike(cases);
+
+  // Stores of several large pages: too large for the plain converter's quadratic scan.
+  std::vector<LayoutCase> huge;
+  for (const double third : {0.30, 0.36}) {
+    huge.push_back({"tables of " + std::to_string(kHuge) + " and " +
+                        std::to_string(third).substr(0, 4) + " times that many lines",
+                    shape(kHuge, third, 0.25)});
+  }
+  expectAlike(huge, false);
+}
+
+// The read-ahead stops at 8 tables: 12 small ones behind a large one.
+TEST(TableLayouts, MoreThanEightTablesBehindALargeOne) {
+  std::vector<LayoutCase> cases;
   for (const std::size_t small : {std::size_t{0}, std::size_t{1}, std::size_t{5}}) {
     std::vector<std::size_t> sizes(kAreaTables, small);
     sizes[0] = kLarge;
     cases.push_back({"12 tables of " + std::to_string(small) + " lines behind a large one",
                      withAreaSizes(sizes, 0.5)});
   }
-  // Tables of a few bytes, whose stores are mostly pages, round a large one.
-  cases.push_back({"one-line tables round a large one",
-                   withAreaSizes({1, 1, 1, 1, 1, 1, kLarge, 1, 1, 1, 1, 1, 1}, 0.5)});
-  cases.push_back({"a small table first, then large ones",
-                   withAreaSizes({1, kLarge, kLarge, kLarge, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 0.3)});
-  // Every area table as large: each one read ahead waits for the one in use.
-  cases.push_back(
-      {"13 equal large tables", withAreaSizes(std::vector<std::size_t>(kAreaTables, kLarge))});
+  expectAlike(cases);
+}
+
+// Tables of a few bytes, whose stores are mostly pages, beside large ones.
+TEST(TableLayouts, TablesOfAFewBytesBesideLargeOnes) {
+  expectAlike({
+      {"one-line tables round a large one",
+       withAreaSizes({1, 1, 1, 1, 1, 1, kLarge, 1, 1, 1, 1, 1, 1}, 0.5)},
+      {"a one-line table, then large ones, then one-line ones",
+       withAreaSizes({1, kLarge, kLarge, kLarge, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 0.3)},
+      {"one-ring tables between large ones",
+       withAreaSizes({kLarge, 1, kLarge, 1, kLarge, 1, kLarge, 1, 1, 1, 1, 1, 1}, 1.0)},
+  });
+}
+
+// Every area table large, growing or shrinking: each one read ahead waits for the one in use.
+TEST(TableLayouts, EqualGrowingAndShrinkingTables) {
   std::vector<std::size_t> growing(kAreaTables);
   std::vector<std::size_t> shrinking(kAreaTables);
   for (std::size_t i = 0; i < kAreaTables; ++i) {
     growing[i] = kLarge * (i + 1) / kAreaTables;
     shrinking[i] = kLarge * (kAreaTables - i) / kAreaTables;
   }
-  cases.push_back({"growing tables", withAreaSizes(growing)});
-  cases.push_back({"shrinking tables", withAreaSizes(shrinking)});
-  expectAlike(cases);
+  expectAlike({
+      {"13 equal large tables", withAreaSizes(std::vector<std::size_t>(kAreaTables, kLarge))},
+      {"growing tables", withAreaSizes(growing)},
+      {"shrinking tables", withAreaSizes(shrinking)},
+  });
 }
 
 // The generated pair of the report of the hang: every table of the catalogue, the area tables

@@ -298,12 +298,28 @@ void PlainConverter::observe(const PlainLine& current, const PlainMatch& match) 
 
 void ReportLog::tableStarted(std::string_view tableLine, bool inOriginal,
                              std::size_t referenceLines) {
+  ++(inOriginal ? counts.tablesFound : counts.tablesMissing);
   log += "table " + std::string(tableLine) + (inOriginal ? " found " : " missing ") +
          std::to_string(referenceLines) + "\n";
 }
 
 void ReportLog::boundaryLine(const geometry::ReconciledLine& line) {
   using geometry::LineOutcome;
+  switch (line.outcome) {
+    case LineOutcome::Identical:
+      ++counts.identical;
+      break;
+    case LineOutcome::RingKept:
+      ++counts.ringsKept;
+      break;
+    case LineOutcome::RingReplaced:
+      ++counts.ringsReplaced;
+      break;
+    case LineOutcome::Marked:
+      ++counts.marked;
+      break;
+  }
+  if (line.newObjectCount > 0) ++counts.splitLines;
   const char* outcome = line.outcome == LineOutcome::Identical      ? "identical"
                         : line.outcome == LineOutcome::RingKept     ? "ringKept"
                         : line.outcome == LineOutcome::RingReplaced ? "ringReplaced"

@@ -119,8 +119,30 @@ class PlainConverter {
   int m_renamed = 0;
 };
 
+// What a report told, counted.
+struct ReportCounts {
+  std::size_t tablesFound = 0;
+  std::size_t tablesMissing = 0;
+  std::size_t identical = 0;
+  std::size_t ringsKept = 0;
+  std::size_t ringsReplaced = 0;
+  std::size_t marked = 0;
+  std::size_t splitLines = 0;  // boundary lines cut into new objects
+
+  ReportCounts& operator+=(const ReportCounts& other) {
+    tablesFound += other.tablesFound;
+    tablesMissing += other.tablesMissing;
+    identical += other.identical;
+    ringsKept += other.ringsKept;
+    ringsReplaced += other.ringsReplaced;
+    marked += other.marked;
+    splitLines += other.splitLines;
+    return *this;
+  }
+};
+
 // The converter's report in the plain converter's words (PlainConverter::log), with the
-// count of renamed lines.
+// count of renamed lines and of the report's events.
 class ReportLog final : public conversion::ConversionObserver {
  public:
   bool wantsReferenceLines() const override { return true; }
@@ -134,6 +156,7 @@ class ReportLog final : public conversion::ConversionObserver {
 
   std::string log;
   int renamed = 0;
+  ReportCounts counts;
 };
 
 }  // namespace orvanto::testing

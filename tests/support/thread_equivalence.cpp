@@ -27,11 +27,28 @@ std::string firstDifference(const std::string& expected, const std::string& actu
          actual.substr(from, 400);
 }
 
+// Whether the build runs under ThreadSanitizer (GCC and Clang tell it in their own ways).
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 const char* threadName(geometry::Threads threads) {
   return threads == geometry::Threads::One ? "one thread" : "two threads";
 }
 
 }  // namespace
+
+bool judgedByPlainConverter(const ConversionOptions& options) {
+  return options.withPlainConverter && !kThreadSanitizer;
+}
 
 InMemoryConversion convertInMemory(const FilePair& pair, geometry::Threads threads,
                                    const ConversionOptions& options, const std::string& what) {
@@ -50,12 +67,13 @@ InMemoryConversion convertInMemory(const FilePair& pair, geometry::Threads threa
     writer.close();
     run.log = std::move(observer.log);
     run.renamedLines = observer.renamed;
+    run.counts = observer.counts;
   });
   return run;
 }
 
 InMemoryConversion expectSameConversions(const FilePair& pair, const std::string& what,
-                                         const ConversionOptions& options, Coverage* coverage) {
+                                         const ConversionOptions& options) {
   const InMemoryConversion one = convertInMemory(pair, geometry::Threads::One, options, what);
   const InMemoryConversion two = convertInMemory(pair, geometry::Threads::Two, options, what);
   EXPECT_EQ(two.converted, one.converted) << what;
@@ -66,10 +84,10 @@ InMemoryConversion expectSameConversions(const FilePair& pair, const std::string
                                   << firstDifference(one.log, two.log, "one thread", "two threads");
   EXPECT_EQ(two.renamedLines, one.renamedLines) << what;
 
-  if (options.withPlainConverter) {
-    Coverage own;
-    own.detailed = false;
-    PlainConverter plain(options.suffix, coverage != nullptr ? *coverage : own);
+  if (judgedByPlainConverter(options)) {
+    Coverage coverage;
+    coverage.detailed = false;
+    PlainConverter plain(options.suffix, coverage);
     const std::optional<std::string> expected = plain.convert(pair.original, pair.mutation);
     EXPECT_EQ(one.converted, expected.has_value()) << what;
     if (expected && one.converted) {

@@ -24,13 +24,20 @@ struct InMemoryConversion {
   std::string output;      // the lines written, also up to a failure
   std::string log;         // the report, in the plain converter's words (ReportLog)
   int renamedLines = 0;
+  ReportCounts counts;  // of the report's events
 };
 
 struct ConversionOptions {
   std::string suffix = " @";
   std::size_t originalBufferSize = platform::LineReader::kDefaultBufferSize;
+  // Whether the plain converter judges too. It never does under ThreadSanitizer, which
+  // makes its quadratic scan some fifty times slower: that run is there for the threads, and
+  // the plain and the other sanitizer runs judge the same pairs.
   bool withPlainConverter = true;
 };
+
+// Whether expectSameConversions() asks the plain converter with these options in this build.
+bool judgedByPlainConverter(const ConversionOptions& options);
 
 // Converts `pair` with convertLines and `threads`, under the watchdog (kConversionTimeLimit,
 // naming `what` when it fires).
@@ -38,12 +45,9 @@ InMemoryConversion convertInMemory(const FilePair& pair, geometry::Threads threa
                                    const ConversionOptions& options, const std::string& what);
 
 // Converts `pair` on one thread and on two, each under the watchdog, and with the plain
-// converter when the options ask for it (its coverage counted into `coverage` when given,
-// without the details when not);
-// expects the same bytes, the same report and the same count of renamed lines from each.
-// Returns the conversion on one thread.
+// converter when the options ask for it; expects the same bytes, the same report and the
+// same count of renamed lines from each. Returns the conversion on one thread.
 InMemoryConversion expectSameConversions(const FilePair& pair, const std::string& what,
-                                         const ConversionOptions& options = {},
-                                         Coverage* coverage = nullptr);
+                                         const ConversionOptions& options = {});
 
 }  // namespace orvanto::testing
