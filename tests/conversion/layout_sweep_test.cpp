@@ -2,8 +2,9 @@
 // on two threads under a watchdog and compared with one thread, and where the tables are
 // small enough for its quadratic scan, with the plain converter.
 //
-// The test runs the first kSweepLayouts seeds, in kSweepParts parts of its own each, so that
-// a part stays far within the time limit of a test also under the sanitizers. For a long run
+// The test runs the first kSweepLayouts seeds in kSweepParts parts, each a test of its own
+// with one block of seeds, so that a part stays far within the time limit of a test also
+// under the sanitizers. For a long run
 // set ORVANTO_LAYOUT_SWEEP=N: the parts then run the first N seeds, and each tells how many
 // layouts it converted, of how many bytes, in how many seconds.
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@ namespace orvanto::testing {
 namespace {
 
 constexpr std::uint64_t kSweepLayouts = 300;
-// Part p runs the seeds p + 1, p + 1 + kSweepParts, ...: the large layouts (every hundredth
-// seed) fall into different parts.
 constexpr std::uint64_t kSweepParts = 6;
 // The largest tables that the plain converter is asked to judge.
 constexpr std::size_t kPlainScale = 1000;
@@ -48,7 +47,9 @@ TEST_P(TableLayoutSweep, ConvertsAlikeOnOneAndTwoThreads) {
   std::uint64_t bytes = 0;
   std::uint64_t largest = 0;
   ReportCounts counts;
-  for (std::uint64_t seed = 1 + GetParam(); seed <= seeds; seed += kSweepParts) {
+  const std::uint64_t first = seeds * GetParam() / kSweepParts + 1;
+  const std::uint64_t last = seeds * (GetParam() + 1) / kSweepParts;
+  for (std::uint64_t seed = first; seed <= last; ++seed) {
     const SweepLayout layout = sweepLayout(seed);
     const FilePair pair = generatePair(layout.shape(), seed);
     ConversionOptions options;
@@ -66,13 +67,14 @@ TEST_P(TableLayoutSweep, ConvertsAlikeOnOneAndTwoThreads) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (longRun) {
     std::printf(
-        "[ sweep    ] part %llu: %llu layouts (%llu judged by the plain converter), "
+        "[ sweep    ] seeds %llu to %llu: %llu layouts (%llu judged by the plain converter), "
         "%.1f MB in all, largest original %.1f MB, %.1f s\n",
-        static_cast<unsigned long long>(GetParam()), static_cast<unsigned long long>(layouts),
-        static_cast<unsigned long long>(judgedByPlain), static_cast<double>(bytes) / 1e6,
-        static_cast<double>(largest) / 1e6, seconds);
+        static_cast<unsigned long long>(first), static_cast<unsigned long long>(last),
+        static_cast<unsigned long long>(layouts), static_cast<unsigned long long>(judgedByPlain),
+        static_cast<double>(bytes) / 1e6, static_cast<double>(largest) / 1e6, seconds);
   } else {
-    // The share that the test runs by default covers the outcomes of a boundary line.
+    // Each part of the share that the test runs by default meets every outcome of a boundary
+    // line and tables that the original lacks.
     EXPECT_GT(counts.identical, 0u);
     EXPECT_GT(counts.marked, 0u);
     EXPECT_GT(counts.ringsReplaced, 0u);
