@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_report.h"
+#include "conversion/line_conversion.h"
+#include "platform/line_reader.h"
+#include "platform/line_writer.h"
 #include "support/cantonal_pair.h"
 #include "support/test_files.h"
 #include "support/thread_equivalence.h"
@@ -109,6 +113,29 @@ TEST_P(RealFilePair, ConvertsAlikeOnOneAndTwoThreadsAndLikeThePlainConverter) {
   EXPECT_GT(counts.ringsReplaced, 0u);
   EXPECT_GT(counts.splitLines, 0u);
   EXPECT_EQ(counts.tablesMissing, 0u);
+}
+
+// Well-formed real files give none of the warnings about the input: the checks do not cry
+// wolf. What the edits do (rings to check, lines undefined already) may be said.
+TEST_P(RealFilePair, GiveNoWarningAboutTheInput) {
+  const std::string federal = realFile(GetParam());
+  for (std::uint64_t seed = 1; seed <= 2; ++seed) {
+    const CantonalPair pair = cantonalPair(federal, seed);
+    for (const auto threads : {geometry::Threads::One, geometry::Threads::Two}) {
+      conversion::ConversionReport report;
+      auto original = platform::LineReader::fromBytes(pair.files.original);
+      auto mutation = platform::LineReader::fromBytes(pair.files.mutation);
+      std::string output;
+      auto writer = platform::LineWriter::intoString(output);
+      conversion::convertLines(mutation, original, writer, " @", &report, threads);
+      for (const text::WarningCounts& warnings : report.summary().warnings) {
+        EXPECT_TRUE(warnings.code == text::WarningCode::RingsReplaced ||
+                    warnings.code == text::WarningCode::AlreadyUndefined)
+            << GetParam() << ", seed " << seed << ": " << text::warningCodeName(warnings.code)
+            << " at line " << warnings.first.line;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
