@@ -8,7 +8,12 @@
 #   (b) orvanto-convert ORIGINAL MUTATION, on a fresh copy of the mutation each time (one
 #       or more converters, see ORVANTO_BENCH_CONVERT);
 #   (c) the same with --report (the JSON report of every boundary line), as the program
-#       "LABEL+report" (see ORVANTO_BENCH_REPORT).
+#       "LABEL+report" (see ORVANTO_BENCH_REPORT);
+#   (d) the same without its flushes to the disk (fsync of the new file, the copy and the
+#       folder, made no-ops by eatmydata), as "LABEL-noflush": the difference to (b) is
+#       what the crash-safe commit costs (see ORVANTO_BENCH_FLUSH);
+#   (e) the same with standard error on a terminal (run under script), where the converter
+#       shows its progress, as "LABEL+progress" (see ORVANTO_BENCH_PROGRESS).
 # Every run is started by orvanto-bench-time, which flushes dirty pages first (sync) and
 # measures the processor time (user + sys, all threads), the wall time and the peak
 # memory. The report gives the median of each over the runs, the ratios of the medians to
@@ -20,7 +25,8 @@
 #   - with the report at most 1.15x the processor time without it, at scale 1;
 #   - peak memory at most 2x the largest area-geometry table of the original + 8 MiB.
 # The targets are reported as PASS or FAIL; the script fails only when something breaks
-# (a run fails, or an output differs from the reference converter's).
+# (a run fails, or an output differs from the reference converter's). The cost of the
+# flushes and of the progress follows, at each size, as INFO.
 #
 # Settings (environment):
 #   ORVANTO_BENCH_BUILD_DIR  build folder (default build-bench at the top of the work tree)
@@ -34,6 +40,11 @@
 #                            for byte (checked on each converter's first run at each size)
 #   ORVANTO_BENCH_REPORT     1 (default) to time each converter with --report as well,
 #                            0 not to (for converters without --report)
+#   ORVANTO_BENCH_FLUSH      1 (default) to time each converter without its flushes as
+#                            well, where eatmydata is installed (Debian package eatmydata);
+#                            0 not to
+#   ORVANTO_BENCH_PROGRESS   1 (default) to time each converter with its progress shown on
+#                            a terminal as well (script, of util-linux); 0 not to
 #   ORVANTO_BENCH_PAIRS      a folder where the generated pairs are kept and reused
 #                            (default: a temporary folder, removed at the end)
 #   TMPDIR                   where the temporary files go (about 5 GB at scale 10)
@@ -45,6 +56,16 @@ reps="${ORVANTO_BENCH_REPS:-5}"
 scales="${ORVANTO_BENCH_SCALES:-1 10}"
 reference="${ORVANTO_BENCH_REFERENCE:-}"
 with_report="${ORVANTO_BENCH_REPORT:-1}"
+with_noflush="${ORVANTO_BENCH_FLUSH:-1}"
+with_progress="${ORVANTO_BENCH_PROGRESS:-1}"
+if [ "$with_noflush" = 1 ] && ! command -v eatmydata >/dev/null; then
+  echo "eatmydata is not installed: the cost of the flushes is not measured" >&2
+  with_noflush=0
+fi
+if [ "$with_progress" = 1 ] && ! command -v script >/dev/null; then
+  echo "script is not installed: the cost of the progress is not measured" >&2
+  with_progress=0
+fi
 allowance_kb=$((8 * 1024))
 
 # Build (a no-op when everything is up to date).
@@ -68,6 +89,8 @@ for item in ${ORVANTO_BENCH_CONVERT:-convert=$build/src/cli/orvanto-convert}; do
   labels+=("$label")
   lists+=("$label")
   if [ "$with_report" = 1 ]; then lists+=("$label+report"); fi
+  if [ "$with_noflush" = 1 ]; then lists+=("$label-noflush"); fi
+  if [ "$with_progress" = 1 ]; then lists+=("$label+progress"); fi
   program[$label]="$(cd "$(dirname "$path")" && pwd)/$(basename "$path")"
 done
 
@@ -121,6 +144,7 @@ for scale in $scales; do
       cp "$dir/mutation.itf" "$work/run.itf"
       rm -f "$work/run.bak"
       measure "$work/$label.list" "${program[$label]}" "$dir/original.itf" "$work/run.itf"
+      if [ "$rep" = 1 ]; then cp "$work/run.itf" "$work/expected-$label.itf"; fi
       if [ -n "$reference" ] && [ "$rep" = 1 ]; then
         if ! cmp -s "$work/run.itf" "$work/expected.itf"; then
           echo "$label, scale $scale: the output differs from the reference converter's" >&2
@@ -135,9 +159,27 @@ for scale in $scales; do
           "$dir/original.itf" "$work/run.itf"
         rm -f "$work/run.itf" "$work/run.bak" "$work/run.json"
       fi
+      if [ "$with_noflush" = 1 ]; then
+        cp "$dir/mutation.itf" "$work/run.itf"
+        measure "$work/$label-noflush.list" eatmydata "${program[$label]}" \
+          "$dir/original.itf" "$work/run.itf"
+        rm -f "$work/run.itf" "$work/run.bak"
+      fi
+      if [ "$with_progress" = 1 ]; then
+        cp "$dir/mutation.itf" "$work/run.itf"
+        measure "$work/$label+progress.list" script -qec \
+          "'${program[$label]}' '$dir/original.itf' '$work/run.itf'" /dev/null
+        if [ "$rep" = 1 ] && ! cmp -s "$work/run.itf" "$work/expected-$label.itf" 2>/dev/null; then
+          if [ -f "$work/expected-$label.itf" ]; then
+            echo "$label, scale $scale: the output with progress differs from the output without" >&2
+            exit 1
+          fi
+        fi
+        rm -f "$work/run.itf" "$work/run.bak"
+      fi
     done
   done
-  rm -f "$work/expected.itf"
+  rm -f "$work/expected.itf" "$work"/expected-*.itf
   for list in "${lists[@]}"; do
     for field in cpu wall; do
       eval "${field}_${list//[^A-Za-z0-9_]/_}_$scale=$(median "$work/$list.list" "$field")"
@@ -196,4 +238,19 @@ for label in "${labels[@]}"; do
     copy_growth=$(awk -v a="$(get cpu copy "$small")" -v b="$(get cpu copy "$large")" 'BEGIN { printf "%.2f", b / a }')
     check "$growth <= $limit" "$label, ${factor}x input: ${growth}x the processor time (limit ${limit}x; wall ${wall_growth}x; copy ${copy_growth}x)"
   fi
+done
+
+# The cost of the crash-safe commit's flushes and of the progress on a terminal.
+for label in "${labels[@]}"; do
+  for scale in $scales; do
+    c=$(get cpu "$label" "$scale") w=$(get wall "$label" "$scale")
+    if [ "$with_noflush" = 1 ]; then
+      cn=$(get cpu "$label-noflush" "$scale") wn=$(get wall "$label-noflush" "$scale")
+      echo "INFO  $label, scale $scale: the flushes cost $(awk -v a="$w" -v b="$wn" 'BEGIN { printf "%+.3f s wall (%+.1f%%)", a - b, 100 * (a - b) / b }'), $(awk -v a="$c" -v b="$cn" 'BEGIN { printf "%+.3f s cpu (%+.1f%%)", a - b, 100 * (a - b) / b }')"
+    fi
+    if [ "$with_progress" = 1 ]; then
+      cp=$(get cpu "$label+progress" "$scale") wp=$(get wall "$label+progress" "$scale")
+      echo "INFO  $label, scale $scale: the progress on a terminal costs $(awk -v a="$wp" -v b="$w" 'BEGIN { printf "%+.3f s wall (%+.1f%%)", a - b, 100 * (a - b) / b }'), $(awk -v a="$cp" -v b="$c" 'BEGIN { printf "%+.3f s cpu (%+.1f%%)", a - b, 100 * (a - b) / b }')"
+    fi
+  done
 done

@@ -3,13 +3,19 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 #include "app/command_line.h"
+#include "conversion/run_progress.h"
 #include "conversion/start_command.h"
+#include "platform/cancel_token.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/temporary_file.h"
+#include "platform/worker_thread.h"
 #include "text/failure_causes.h"
 #include "text/run_summary.h"
 #include "text/text_catalogue.h"
@@ -18,16 +24,29 @@ namespace orvanto::app {
 
 namespace {
 
+using StatusSink = std::function<void(const std::string&)>;
+
+}  // namespace
+
 // What one press of the start button came to, as far as the dialog cares.
 struct StartOutcome {
   bool succeeded = false;
+  bool cancelled = false;
   bool conversion = true;  // false: a string table tool ran
   std::string cause;       // on failure: which file, what went wrong (local encoding)
   std::vector<std::string> summary = {};  // a conversion's summary lines (UTF-8)
   bool reportWritten = false;
 };
 
-using StatusSink = std::function<void(const std::string&)>;
+// A run under way: the engine on a thread of its own, and the ticker of its progress.
+struct DialogController::Run {
+  platform::CancelToken cancel;
+  conversion::RunProgress progress;
+  std::thread thread;
+  std::optional<conversion::ProgressTicker> ticker;
+};
+
+namespace {
 
 // The one place that reads the text catalogue: every caption and message of the dialog in
 // the user's language.
@@ -46,22 +65,28 @@ DialogTexts textsInUserLanguage() {
   result.failureMessage = text::failureMessage();
   result.saveReportButton = text::caption(Caption::SaveReport);
   result.reportSaveFailure = text::reportSaveFailure();
+  result.cancelButton = text::caption(Caption::Cancel);
   result.language = text::uiLanguage() == text::Language::French ? "fr" : "de";
   return result;
 }
 
-// The one place that drives the engine: hands it the paths, the mode and the report's path
-// (empty: none) and runs the start command, passing its status texts on as they come.
-StartOutcome runStartCommand(const std::string& originalFile, const std::string& mutationFile,
-                             bool testMode, const std::string& reportPath,
-                             const StatusSink& status) {
-  const conversion::RunResult result =
-      conversion::runStartCommand({originalFile, mutationFile, testMode, reportPath}, status);
-  StartOutcome outcome{result.succeeded, result.kind == conversion::RunResult::Kind::Conversion,
-                       result.cause};
-  if (outcome.succeeded && outcome.conversion) {
-    outcome.summary = text::summaryLines(result.summary);
-    outcome.reportWritten = !reportPath.empty() && result.reportFailure.empty();
+// The one place that drives the engine: hands it the paths, the mode, the report's path
+// (empty: none), the cancel token and the progress, and runs the start command, passing
+// its status texts on as they come. Anything that escapes the engine is a failure.
+StartOutcome runEngine(const conversion::Request& request, const StatusSink& status) {
+  StartOutcome outcome;
+  try {
+    const conversion::RunResult result = conversion::runStartCommand(request, status);
+    outcome = {result.succeeded, result.cancelled,
+               result.kind == conversion::RunResult::Kind::Conversion, result.cause};
+    if (outcome.succeeded && outcome.conversion) {
+      outcome.summary = text::summaryLines(result.summary);
+      outcome.reportWritten = !request.reportPath.empty() && result.reportFailure.empty();
+    }
+  } catch (const std::exception& error) {
+    outcome = {false, false, true, error.what()};
+  } catch (...) {
+    outcome = {false, false, true, "the run ended with an unexpected error"};
   }
   return outcome;
 }
@@ -76,30 +101,6 @@ std::unique_ptr<platform::TemporaryFile> newReportFile() {
   }
 }
 
-// Keeps the view busy for a scope: also when the run throws, the wait cursor goes.
-class BusyView {
- public:
-  explicit BusyView(DialogView* view) : m_view(view) {
-    if (m_view != nullptr) m_view->showBusy(true);
-  }
-  ~BusyView() {
-    try {
-      end();
-    } catch (...) {
-      // Nothing left to show it with.
-    }
-  }
-  BusyView(const BusyView&) = delete;
-  BusyView& operator=(const BusyView&) = delete;
-
-  void end() {
-    if (m_view != nullptr) std::exchange(m_view, nullptr)->showBusy(false);
-  }
-
- private:
-  DialogView* m_view;
-};
-
 }  // namespace
 
 DialogController::DialogController(const std::vector<std::string>& arguments)
@@ -111,13 +112,22 @@ DialogController::DialogController(const std::vector<std::string>& arguments)
 }
 
 void DialogController::setView(DialogView* view) {
-  m_view = view;
+  {
+    const std::lock_guard<std::mutex> lock(m_pendingLock);
+    m_view = view;
+  }
   if (m_view != nullptr) m_view->showPaths(m_originalFile, m_mutationFile);
 }
 
-DialogController::~DialogController() = default;
+DialogController::~DialogController() {
+  if (m_run) {
+    m_run->cancel.request();
+    waitUntilIdle();
+  }
+}
 
 void DialogView::showSummary(const RunSummary&) {}
+void DialogView::showProgress(std::optional<int>) {}
 
 const std::vector<FileFilter>& DialogController::fileFilters() {
   static const std::vector<FileFilter> filters = {{"Text File (*.itf)", "*.itf"},
@@ -132,7 +142,9 @@ const std::vector<FileFilter>& DialogController::reportFilters() {
 }
 
 void DialogController::takePickedFile(FileRow row, const std::string& chosen) {
-  if (!chosen.empty()) (row == FileRow::Original ? m_originalFile : m_mutationFile) = chosen;
+  // The paths stay as the run took them while it lasts.
+  if (!chosen.empty() && !running())
+    (row == FileRow::Original ? m_originalFile : m_mutationFile) = chosen;
   if (m_view != nullptr) m_view->showPaths(m_originalFile, m_mutationFile);
 }
 
@@ -147,43 +159,127 @@ std::optional<std::string> DialogController::droppableFile(
 
 bool DialogController::takeDroppedFile(FileRow row, const std::vector<std::string>& items) {
   const std::optional<std::string> file = droppableFile(items);
-  if (!file) return false;
+  if (!file || running()) return false;
   (row == FileRow::Original ? m_originalFile : m_mutationFile) = *file;
   if (m_view != nullptr) m_view->showPaths(m_originalFile, m_mutationFile);
   return true;
 }
 
 void DialogController::start() {
-  // The engine reports "<mutation path> <text>" while it converts, then the final text.
-  const StatusSink showStatus = [this](const std::string& text) {
-    if (m_view == nullptr) return;
-    StatusLine status{{}, text};
-    const std::string& path = m_mutationFile;
-    if (!path.empty() && text.compare(0, path.size(), path) == 0) {
-      status = {path, text.substr(path.size())};
-    }
-    m_view->showStatus(status);
-  };
-
+  if (running()) return;
   // The previous run's summary and report go.
   clearSummary();
   m_report.reset();
   m_report = newReportFile();
   m_reportMutation = m_mutationFile;
+  m_viewFailure.clear();
+  m_progressShown = false;
 
-  BusyView busy(m_view);
-  StartOutcome outcome;
+  m_run = std::make_unique<Run>();
+  Run& run = *m_run;
+  const unsigned number = ++m_runNumber;
+  conversion::Request request{m_originalFile, m_mutationFile,
+                              m_testMode,     m_report ? m_report->path() : std::string(),
+                              &run.cancel,    &run.progress};
+  if (m_view != nullptr) m_view->showRunning(true);
   try {
-    outcome = runStartCommand(m_originalFile, m_mutationFile, m_testMode,
-                              m_report ? m_report->path() : std::string(), showStatus);
+    run.thread = platform::startWorkerThread([this, request] {
+      StartOutcome outcome = runEngine(request, [this](const std::string& text) {
+        post([this, text] { showStatusText(text); });
+      });
+      post([this, outcome = std::move(outcome)] { finishRun(outcome); });
+    });
   } catch (const std::exception& error) {
-    // The engine reports failures in its result; anything that still escapes it is shown
-    // like a failed conversion rather than ending the program.
-    outcome = {false, true, error.what()};
-  } catch (...) {
-    outcome = {false, true, "the run ended with an unexpected error"};
+    // No thread to be had: the run never started.
+    StartOutcome failed{false, false, true, error.what()};
+    finishRun(failed);
+    return;
   }
-  busy.end();
+  run.ticker.emplace(run.progress, [this, number](int perMille) {
+    post([this, number, perMille] {
+      if (!m_run || number != m_runNumber || m_view == nullptr) return;
+      m_progressShown = true;
+      m_view->showProgress(perMille);
+    });
+  });
+}
+
+void DialogController::cancel() {
+  if (m_run) m_run->cancel.request();
+}
+
+void DialogController::post(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(m_pendingLock);
+    m_pending.push_back(std::move(task));
+    // Under the lock: the view cannot go away meanwhile (setView() takes it too).
+    if (m_view != nullptr) m_view->wakeUp();
+  }
+  m_pendingArrived.notify_all();
+}
+
+void DialogController::runPending() {
+  std::vector<std::function<void()>> tasks;
+  {
+    const std::lock_guard<std::mutex> lock(m_pendingLock);
+    tasks.swap(m_pending);
+  }
+  runTasks(tasks);
+}
+
+void DialogController::waitUntilIdle() {
+  runPending();
+  while (running()) {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::unique_lock<std::mutex> lock(m_pendingLock);
+      m_pendingArrived.wait(lock, [this] { return !m_pending.empty(); });
+      tasks.swap(m_pending);
+    }
+    runTasks(tasks);
+  }
+}
+
+// A view that throws while the run goes on stops the run, and its failure is shown like a
+// failed conversion once the run has ended, rather than ending the program.
+void DialogController::runTasks(std::vector<std::function<void()>>& tasks) {
+  for (std::function<void()>& task : tasks) {
+    try {
+      task();
+    } catch (const std::exception& error) {
+      if (m_viewFailure.empty()) m_viewFailure = error.what();
+      cancel();
+    } catch (...) {
+      if (m_viewFailure.empty()) m_viewFailure = "the view failed";
+      cancel();
+    }
+  }
+}
+
+// The engine reports "<mutation path> <text>" while it converts, then the final text.
+void DialogController::showStatusText(const std::string& text) {
+  if (m_view == nullptr) return;
+  StatusLine status{{}, text};
+  const std::string& path = m_mutationFile;
+  if (!path.empty() && text.compare(0, path.size(), path) == 0) {
+    status = {path, text.substr(path.size())};
+  }
+  m_view->showStatus(status);
+}
+
+void DialogController::finishRun(StartOutcome outcome) {
+  if (m_run) {
+    m_run->ticker.reset();  // no progress is posted from here on
+    if (m_run->thread.joinable()) m_run->thread.join();
+    m_run.reset();
+  }
+  if (m_view != nullptr) {
+    if (std::exchange(m_progressShown, false)) m_view->showProgress(std::nullopt);
+    m_view->showRunning(false);
+  }
+  if (!m_viewFailure.empty()) {
+    outcome = {false, false, true, std::exchange(m_viewFailure, std::string())};
+  }
 
   if (outcome.succeeded) {
     m_reportSavable = outcome.reportWritten && !outcome.summary.empty();
@@ -196,7 +292,16 @@ void DialogController::start() {
   if (m_view == nullptr) return;
   Failure failure;
   failure.caption = m_texts.failureCaption;
-  if (outcome.conversion) {
+  if (outcome.cancelled) {
+    // What the user asked for; a message only when the clean-up left something behind.
+    const std::string_view cancelled = text::cancelledStatus();
+    m_view->showStatus({{}, std::string(cancelled)});
+    const std::size_t notes = outcome.cause.find('\n');
+    if (notes == std::string::npos) return;
+    failure.icon = FailureIcon::Warning;
+    failure.message = {std::string(cancelled), Encoding::Utf8};
+    failure.detail = {outcome.cause.substr(notes + 1), Encoding::Local};
+  } else if (outcome.conversion) {
     failure.icon = FailureIcon::Information;
     failure.message = {m_texts.failureMessage, Encoding::Utf8};
     failure.detail = {outcome.cause, Encoding::Local};

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +41,7 @@ struct DialogTexts {
   std::string language;
   std::string saveReportButton;   // the button that saves the report of the last run
   std::string reportSaveFailure;  // message when the report could not be saved
+  std::string cancelButton;       // the start button while a run is under way
 };
 
 // One choice of the file picker's filter: its name as shown and the file name pattern.
@@ -90,31 +94,43 @@ struct Failure {
   bool operator==(const Failure&) const = default;
 };
 
-// What a view shows on the controller's behalf.
+// What a view shows on the controller's behalf. Every call comes on the view's own thread,
+// except wakeUp().
 class DialogView {
  public:
   // Both path fields, each shown from its beginning.
   virtual void showPaths(const std::string& originalFile, const std::string& mutationFile) = 0;
-  // The status line. A run holds the caller's thread: the view paints the text at once.
+  // The status line.
   virtual void showStatus(const StatusLine& status) = 0;
-  // True while the start command runs (a wait cursor); false again before any message.
-  virtual void showBusy(bool busy) = 0;
+  // True while a run is under way: the start button is a cancel button (caption
+  // DialogTexts::cancelButton) that calls DialogController::cancel(); Escape and the close
+  // box cancel the run instead of ending the dialog; the pickers, drops and the close
+  // button take nothing. False again before any message.
+  virtual void showRunning(bool running) = 0;
+  // The share of the run done, in per mille, on a progress bar; none: no bar. A run that
+  // ends within half a second shows none.
+  virtual void showProgress(std::optional<int> perMille);
   // Shows the message box and returns once the user has closed it.
   virtual void showFailure(const Failure& failure) = 0;
   // The summary below the status line, or none (an empty summary). A view without a summary
   // area may leave this as it is: it shows nothing.
   virtual void showSummary(const RunSummary& summary);
+  // Called on the run's thread: asks the view to call DialogController::runPending() on its
+  // own thread soon (a message to itself). It must not wait for that.
+  virtual void wakeUp() = 0;
 
  protected:
   ~DialogView() = default;
 };
+
+struct StartOutcome;  // what one press of the start button came to
 
 class DialogController {
  public:
   // `arguments` are the program's arguments after its own path (see readCommandLine): they
   // may fill the two paths and select test mode for every run until the program ends.
   explicit DialogController(const std::vector<std::string>& arguments = {});
-  // Removes the temporary report file.
+  // Cancels a run under way and waits for its end; removes the temporary report file.
   ~DialogController();
   DialogController(const DialogController&) = delete;
   DialogController& operator=(const DialogController&) = delete;
@@ -149,13 +165,25 @@ class DialogController {
   bool takeDroppedFile(FileRow row, const std::vector<std::string>& items);
 
   // The start button: hands the paths and the mode to the engine, which runs a conversion
-  // (or a string table tool for an original path ending in ".rc" or ".rc.csv"). The view
-  // is busy meanwhile and shows the status texts as they come; a failure, and anything
-  // that escapes the engine, ends in showFailure(). A summary shown before goes when the
-  // run starts; a conversion that succeeds shows its summary afterwards. Its report is
-  // written meanwhile into a temporary file of the program's own, which stays until the
-  // next start or the end of the controller.
+  // (or a string table tool for an original path ending in ".rc" or ".rc.csv") on a thread
+  // of its own; returns at once. The view shows the run under way (showRunning), its
+  // status texts and its progress as they come; a failure, and anything that escapes the
+  // engine or the view meanwhile, ends in showFailure(), a cancelled run in the cancel text
+  // on the status line. A summary shown before goes when the run starts; a conversion that
+  // succeeds shows its summary afterwards. Its report is written meanwhile into a temporary
+  // file of the program's own, which stays until the next start or the end of the
+  // controller. Does nothing while a run is under way.
   void start();
+  // The cancel button, Escape or the close box during a run: the run stops within moments
+  // and leaves the mutation file as it was (unless it was already putting its result in
+  // place, which it then finishes). Does nothing when no run is under way.
+  void cancel();
+  bool running() const { return m_run != nullptr; }
+  // On the view's thread, after wakeUp(): shows what the run has to show, in order.
+  void runPending();
+  // On the view's thread: runs what the run has to show as it comes, until the run has ended
+  // and its end is shown (at once when none is under way).
+  void waitUntilIdle();
 
   // Whether the save button is offered: the last run's summary is shown and its report
   // was written.
@@ -168,13 +196,28 @@ class DialogController {
   bool saveReport(const std::string& chosen);
 
  private:
+  struct Run;  // a run under way, on a thread of its own
+
   void clearSummary();
+  // Hands `task` to the view's thread; from the run's thread.
+  void post(std::function<void()> task);
+  void runTasks(std::vector<std::function<void()>>& tasks);
+  void showStatusText(const std::string& text);
+  void finishRun(StartOutcome outcome);
 
   DialogTexts m_texts;
   std::string m_originalFile;
   std::string m_mutationFile;
   bool m_testMode = false;
-  DialogView* m_view = nullptr;
+  DialogView* m_view = nullptr;  // changed on the view's thread under m_pendingLock
+  std::unique_ptr<Run> m_run;    // null while no run is under way
+  unsigned m_runNumber = 0;      // of the last run started
+  bool m_progressShown = false;
+  std::string m_viewFailure;  // what the view threw while the run went on, if anything
+  // What the run has handed to the view's thread, in order.
+  std::mutex m_pendingLock;
+  std::condition_variable m_pendingArrived;
+  std::vector<std::function<void()>> m_pending;
   std::unique_ptr<platform::TemporaryFile> m_report;  // the last conversion's report
   std::string m_reportMutation;                       // the mutation file of that run
   bool m_summaryShown = false;

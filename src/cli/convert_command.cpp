@@ -1,8 +1,12 @@
 #include "cli/convert_command.h"
 
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
+#include "conversion/run_progress.h"
 #include "conversion/start_command.h"
 #include "text/batch_command_texts.h"
 #include "text/byte_strings.h"
@@ -19,6 +23,43 @@ bool isToolPath(std::string_view path) {
   return text::endsWith(path, ".rc") || text::endsWith(path, ".rc.csv");
 }
 
+// The progress line on standard error, shown from a thread of its own between the status
+// lines: it starts after the first status line and is wiped before the next one.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, const conversion::RunProgress& progress,
+               std::chrono::milliseconds delay)
+      : m_err(err), m_progress(progress), m_delay(delay) {}
+  ~ProgressLine() { stop(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void start() {
+    m_ticker.emplace(
+        m_progress,
+        [this](int perMille) {
+          const std::string line = text::progressLine(perMille);
+          m_width = std::max(m_width, line.size());
+          m_err << '\r' << line << std::flush;
+        },
+        m_delay);
+  }
+  // Ends the ticker and wipes what it showed; the cursor stands at the start of the line.
+  void stop() {
+    m_ticker.reset();
+    if (m_width == 0) return;
+    m_err << '\r' << std::string(m_width, ' ') << '\r' << std::flush;
+    m_width = 0;
+  }
+
+ private:
+  std::ostream& m_err;
+  const conversion::RunProgress& m_progress;
+  std::chrono::milliseconds m_delay;
+  std::optional<conversion::ProgressTicker> m_ticker;
+  std::size_t m_width = 0;  // of the longest line shown; written by the ticker's thread only
+};
+
 int reportUsageError(std::ostream& err, text::UsageProblem problem,
                      std::string_view argument = {}) {
   err << text::usageError(problem, argument) << std::flush;
@@ -27,7 +68,8 @@ int reportUsageError(std::ostream& err, text::UsageProblem problem,
 
 }  // namespace
 
-int runConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const CommandContext& context) {
   bool testMode = false;
   bool quiet = false;
   bool optionsEnded = false;
@@ -69,17 +111,30 @@ int runConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
     return reportUsageError(err, text::UsageProblem::ReportWithoutConversion);
   }
 
-  const conversion::Request request{paths[0], paths.size() > 1 ? paths[1] : std::string(), testMode,
-                                    reportPath};
-  const conversion::RunResult result = conversion::runStartCommand(
-      request, [&out](const std::string& status) { out << status << std::endl; });
+  conversion::RunProgress progress;
+  std::optional<ProgressLine> progressLine;
+  if (context.errorIsTerminal && !quiet) progressLine.emplace(err, progress, context.progressDelay);
+  const conversion::Request request{paths[0],       paths.size() > 1 ? paths[1] : std::string(),
+                                    testMode,       reportPath,
+                                    context.cancel, &progress};
+  bool first = true;
+  const conversion::RunResult result =
+      conversion::runStartCommand(request, [&](const std::string& status) {
+        if (progressLine) progressLine->stop();
+        out << status << std::endl;
+        if (progressLine && std::exchange(first, false)) progressLine->start();
+      });
+  if (progressLine) progressLine->stop();
   const bool conversion = result.kind == conversion::RunResult::Kind::Conversion;
   if (result.succeeded && conversion && !quiet) {
     for (const std::string& line : text::summaryLines(result.summary)) out << line << '\n';
     out << std::flush;
   }
   if (!result.succeeded) {
-    if (conversion) err << text::failureCaption() << ": " << text::failureMessage() << "\n";
+    // A cancel is what the user asked for: its text, without the failure message.
+    if (conversion && !result.cancelled) {
+      err << text::failureCaption() << ": " << text::failureMessage() << "\n";
+    }
     err << result.cause << std::endl;
   }
   if (!result.reportFailure.empty()) {

@@ -108,7 +108,7 @@ class ConversionReport::File {
     m_json.objectEnd();
   }
 
-  void writeEnd(const ConversionReport& report, bool converted, std::string_view cause) {
+  void writeEnd(const ConversionReport& report, RunOutcome outcome, std::string_view cause) {
     const text::RunSummary& summary = report.m_summary;
     m_json.arrayEnd();
     m_json.key("areaTables");
@@ -144,8 +144,10 @@ class ConversionReport::File {
     for (const text::Warning& warning : report.m_warnings) writeWarning(warning);
     m_json.arrayEnd();
 
-    m_json.attribute("result", converted ? "converted" : "failed");
-    if (!converted) m_json.attribute("cause", cause);
+    m_json.attribute("result", outcome == RunOutcome::Converted ? "converted"
+                               : outcome == RunOutcome::Failed  ? "failed"
+                                                                : "cancelled");
+    if (outcome == RunOutcome::Failed) m_json.attribute("cause", cause);
     m_json.attribute("model", modelName(report.m_model));
     m_json.attribute("renamedLines", report.m_renamedLines);
     m_json.key("newObjectNumbers");
@@ -157,6 +159,10 @@ class ConversionReport::File {
     } else {
       m_json.null();
     }
+    m_json.key("leftovers");
+    m_json.arrayBegin();
+    for (const std::string& path : summary.leftovers) m_json.value(path);
+    m_json.arrayEnd();
     m_json.objectEnd();
   }
 
@@ -245,7 +251,7 @@ void ConversionReport::write(Write&& write) {
   m_file.reset();
 }
 
-void ConversionReport::finish(bool converted, std::string_view cause) {
+void ConversionReport::finish(RunOutcome outcome, std::string_view cause) {
   // The files of the run exist by now: a path that names one of them in other words (the
   // backup, say, made during the run) is refused before the report could replace it.
   if (m_file && namesAFileOfTheRun(m_file->target(), m_originalPath, m_mutationPath)) {
@@ -254,7 +260,7 @@ void ConversionReport::finish(bool converted, std::string_view cause) {
     return;
   }
   write([&](File& file) {
-    file.writeEnd(*this, converted, cause);
+    file.writeEnd(*this, outcome, cause);
     file.commit();
   });
   m_file.reset();
@@ -300,6 +306,10 @@ void ConversionReport::boundaryLine(const geometry::ReconciledLine& line) {
 }
 
 void ConversionReport::tableEnded() {}
+
+void ConversionReport::leftoversFound(std::vector<std::string> paths) {
+  m_summary.leftovers = std::move(paths);
+}
 
 void ConversionReport::modelMet(Model model) {
   m_model = model;

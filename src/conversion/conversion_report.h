@@ -11,6 +11,9 @@
 
 namespace orvanto::conversion {
 
+// How a conversion run ended.
+enum class RunOutcome { Converted, Failed, Cancelled };
+
 // What one conversion run did to the mutation file.
 //
 // It always counts, for the summary: per area-geometry table the outcomes of its boundary
@@ -36,10 +39,14 @@ class ConversionReport final : public ConversionObserver {
   ConversionReport(const ConversionReport&) = delete;
   ConversionReport& operator=(const ConversionReport&) = delete;
 
-  // Ends the report: the run converted the file, or failed for `cause`. Writes the tables
-  // and the run and puts the file in place, unless its path now names a file of the run
-  // that did not exist when the report began (the backup, under another spelling).
-  void finish(bool converted, std::string_view cause = {});
+  // Ends the report: the run converted the file, failed for `cause`, or was cancelled.
+  // Writes the tables and the run and puts the file in place, unless its path now names a
+  // file of the run that did not exist when the report began (the backup, under another
+  // spelling).
+  void finish(RunOutcome outcome, std::string_view cause = {});
+
+  // The files of an interrupted earlier run that the run found beside the mutation file.
+  void leftoversFound(std::vector<std::string> paths);
 
   const text::RunSummary& summary() const noexcept { return m_summary; }
   Model model() const noexcept { return m_model; }

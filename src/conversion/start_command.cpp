@@ -3,6 +3,8 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "conversion/conversion_report.h"
 #include "conversion/line_conversion.h"
@@ -12,6 +14,7 @@
 #include "platform/line_reader.h"
 #include "text/byte_strings.h"
 #include "text/failure_causes.h"
+#include "text/run_summary.h"
 #include "text/text_catalogue.h"
 #include "tools/string_tables.h"
 
@@ -68,7 +71,10 @@ void show(const StatusCallback& status, const std::string& text) {
 
 // Ends the report with the run's result and hands its counts to the result.
 void finishReport(ConversionReport& report, RunResult& result) {
-  report.finish(result.succeeded, result.cause);
+  report.finish(result.succeeded   ? RunOutcome::Converted
+                : result.cancelled ? RunOutcome::Cancelled
+                                   : RunOutcome::Failed,
+                result.cause);
   result.summary = report.summary();
   result.reportFailure = report.failure();
 }
@@ -85,23 +91,41 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
   } else {
     report.emplace(request.reportPath, request.original, request.mutation, request.testMode);
   }
+  // Files of an interrupted earlier run are named, never removed: one may be the only copy
+  // of the mutation file's contents.
+  const std::vector<std::string> leftovers =
+      platform::leftoversOfInterruptedRewrites(request.mutation, backupName(request.mutation));
+  report->leftoversFound(leftovers);
   std::optional<platform::InPlaceRewrite> rewrite;
   try {
     rewrite.emplace(request.mutation, backupName(request.mutation), request.original);
     platform::LineReader& mutation = rewrite->start();
     platform::LineReader original(request.original);
     platform::LineWriter& output = rewrite->newFile();
+    if (request.progress != nullptr) {
+      request.progress->setTotal(mutation.size() + original.size());
+      mutation.countBytesInto(&request.progress->bytesRead());
+      original.countBytesInto(&request.progress->bytesRead());
+    }
     show(status, text::convertingStatus(request.mutation));
-    convertLines(mutation, original, output, request.testMode ? " 0" : " @", &*report);
+    convertLines(mutation, original, output, request.testMode ? " 0" : " @", &*report,
+                 geometry::Threads::Automatic, request.cancel);
     original.close();
-    rewrite->commit();
-  } catch (const std::exception&) {
-    result.cause = describeCurrentFailure(request.mutation, rewrite ? &*rewrite : nullptr);
+    rewrite->commit(request.cancel);
+  } catch (const std::exception& error) {
+    result.cancelled = dynamic_cast<const platform::Cancelled*>(&error) != nullptr;
+    result.cause = result.cancelled
+                       ? std::string(text::cancelledStatus())
+                       : describeCurrentFailure(request.mutation, rewrite ? &*rewrite : nullptr);
     if (rewrite) {
       for (const platform::RestoreNote& note : rewrite->rollback()) {
         result.cause += '\n';
         result.cause += text::describeRestoreNote(note);
       }
+    }
+    if (!leftovers.empty()) {
+      result.cause += '\n';
+      result.cause += text::leftoversWarning(leftovers);
     }
     finishReport(*report, result);
     return result;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "conversion/run_progress.h"
+#include "platform/cancel_token.h"
 #include "text/run_summary.h"
 
 // The start command: what one press of the start button (or one call of the batch
@@ -15,6 +17,12 @@ struct Request {
   bool testMode = false;  // boundary lines without counterpart get "0" instead of "@"
   // A conversion's report file (JSON), written also when the run fails; empty: none.
   std::string reportPath = {};
+  // Set by another thread, it stops a conversion before its commit: between two lines, in a
+  // wait, or once the new file is on the disk. Null: the run cannot be cancelled.
+  const platform::CancelToken* cancel = nullptr;
+  // Where a conversion counts the bytes it reads of its two files, for another thread to
+  // show; null: not counted.
+  RunProgress* progress = nullptr;
 };
 
 struct RunResult {
@@ -25,8 +33,11 @@ struct RunResult {
   };
   Kind kind = Kind::Conversion;
   bool succeeded = false;
+  // A conversion stopped by the request's cancel token; the mutation file is as it was.
+  bool cancelled = false;
   // On failure: which file and what went wrong, in the user's language; one line, followed
-  // by a line for each thing the restore could not put back.
+  // by a line for each thing the restore could not put back and one that names the files of
+  // an interrupted earlier run. A cancelled run: the cancel text, then the same lines.
   std::string cause;
   // A conversion: what it did to the mutation file, as far as it got.
   text::RunSummary summary;
@@ -40,9 +51,10 @@ struct RunResult {
 using StatusCallback = std::function<void(const std::string&)>;
 
 // Runs the start command: a string table tool for an original path ending exactly in ".rc"
-// or ".rc.csv", otherwise a conversion of the mutation file. A failed conversion leaves the
-// mutation file as it was before the run; the caller reports it with the failure message
-// and caption and the cause. Failures are reported in the result, never thrown.
+// or ".rc.csv", otherwise a conversion of the mutation file. A failed or cancelled
+// conversion leaves the mutation file as it was before the run; the caller reports a
+// failure with the failure message and caption and the cause. Failures are reported in the
+// result, never thrown.
 RunResult runStartCommand(const Request& request, const StatusCallback& status = {});
 
 // The backup of a mutation file: its path without the last four bytes, whatever they are,

@@ -50,4 +50,13 @@ int renameError(const std::string& from, const std::string& to) {
   return plan ? ask(plan->onRename, from, to) : 0;
 }
 
+int linkError(const std::string& from, const std::string& to) {
+  const auto& plan = current();
+  return plan ? ask(plan->onLink, from, to) : 0;
+}
+int flushError(const std::string& path) {
+  const auto& plan = current();
+  return plan ? ask(plan->onFlush, path) : 0;
+}
+
 }  // namespace orvanto::platform::faults

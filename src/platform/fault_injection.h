@@ -15,6 +15,10 @@ struct Plan {
   std::function<int(const std::string& path, std::size_t size)> onWrite;
   std::function<int(const std::string& path)> onRemove;
   std::function<int(const std::string& from, const std::string& to)> onRename;
+  // A second name `to` for the file `from` (a hard link).
+  std::function<int(const std::string& from, const std::string& to)> onLink;
+  // Waiting for a file's bytes, or a folder's names, to reach the disk.
+  std::function<int(const std::string& path)> onFlush;
 };
 
 void install(Plan plan);
@@ -34,5 +38,7 @@ int readError(const std::string& path, std::size_t size);
 int writeError(const std::string& path, std::size_t size);
 int removeError(const std::string& path);
 int renameError(const std::string& from, const std::string& to);
+int linkError(const std::string& from, const std::string& to);
+int flushError(const std::string& path);
 
 }  // namespace orvanto::platform::faults

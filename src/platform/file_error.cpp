@@ -27,6 +27,12 @@ const char* operationName(FileOperation operation) {
       return "rename";
     case FileOperation::PutInPlace:
       return "put in place";
+    case FileOperation::Flush:
+      return "flush to disk";
+    case FileOperation::Link:
+      return "link";
+    case FileOperation::MakeBackup:
+      return "make backup";
   }
   return "?";
 }
@@ -72,6 +78,10 @@ SystemProblem problemOf(int errorNumber) {
 
 SystemReason systemReason(int errorNumber) {
   return {problemOf(errorNumber), std::strerror(errorNumber)};
+}
+
+SystemReason changedMeanwhileReason() {
+  return {SystemProblem::ChangedMeanwhile, "changed by another program during the run"};
 }
 
 FileError::FileError(FileOperation operation, std::string path, SystemReason reason,

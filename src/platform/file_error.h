@@ -17,6 +17,9 @@ enum class FileOperation {
   Remove,
   Rename,      // to target()
   PutInPlace,  // a finished file written beside its path could not take that path
+  Flush,       // the bytes of a file, or the names of a folder, could not be put on the disk
+  Link,        // a second name, target(), could not be given to the file
+  MakeBackup,  // the backup, target(), could not be made of the file
 };
 
 // The kinds of system problems that the program words itself; Other for the rest.
@@ -30,6 +33,7 @@ enum class SystemProblem {
   ReadOnlyFileSystem,
   InputOutput,
   TooManyOpenFiles,
+  ChangedMeanwhile,  // another program changed or replaced the file while it was read
   Other,
 };
 
@@ -42,6 +46,9 @@ struct SystemReason {
 // The reason for an error number (an errno value; the file layer's fault hooks give these on
 // every system).
 SystemReason systemReason(int errorNumber);
+
+// The reason for a file that another program changed or replaced while the run read it.
+SystemReason changedMeanwhileReason();
 
 #if defined(_WIN32)
 // The reason for a Windows error code (GetLastError()): the kinds above for the codes that

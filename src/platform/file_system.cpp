@@ -1,9 +1,12 @@
 #include "platform/file_system.h"
 
 #include <cstdio>
+#include <memory>
 #include <random>
 
 #include "platform/file_error.h"
+#include "platform/file_names.h"
+#include "platform/raw_file.h"
 
 // The parts of the file operations that are the same on every system; the system's own
 // calls are in file_system_posix.cpp and file_system_windows.cpp.
@@ -21,7 +24,54 @@ std::string nameBeside(const std::string& path, std::string_view tag) {
 // Names tried before a taken name is reported as the failure.
 constexpr int kNameAttempts = 16;
 
+// The length of "~xxxxxxxx." in a name beside a path.
+constexpr std::size_t kBesideMark = 10;
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
 }  // namespace
+
+FolderAndName splitPath(const std::string& path) {
+#if defined(_WIN32)
+  const std::size_t end = path.find_last_of("\\/:");
+#else
+  const std::size_t end = path.rfind('/');
+#endif
+  if (end == std::string::npos) return {std::string(), path};
+  return {path.substr(0, end + 1), path.substr(end + 1)};
+}
+
+bool endsAsNameBeside(std::string_view name, std::size_t baseLength, std::string_view tag) {
+  if (name.size() != baseLength + kBesideMark + tag.size()) return false;
+  const std::string_view mark = name.substr(baseLength, kBesideMark);
+  if (mark.front() != '~' || mark.back() != '.') return false;
+  for (const char c : mark.substr(1, 8)) {
+    if (!isHexDigit(c)) return false;
+  }
+  return name.substr(baseLength + kBesideMark) == tag;
+}
+
+void copyToNewFile(const std::string& from, const std::string& to) {
+  RawFile source(from, RawFile::Mode::Read);
+  RawFile copy(to, RawFile::Mode::CreateNew);
+  try {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const std::unique_ptr<char[]> buffer(new char[kChunk]);
+    while (const std::size_t got = source.read(buffer.get(), kChunk)) {
+      copy.writeAll(buffer.get(), got);
+    }
+    copy.flushToDisk();
+    copy.close();
+  } catch (...) {
+    copy.closeQuietly();
+    try {
+      removeFile(to);
+    } catch (...) {
+      // The half copy stays under its own name; the caller reports the first failure.
+    }
+    throw;
+  }
+}
 
 std::string claimNameBeside(const std::string& path, std::string_view tag,
                             const std::function<void(const std::string& name)>& use) {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/raw_file.h"
 
 // File operations on paths. Paths are byte strings handed through unchanged. Failures
 // throw FileError.
@@ -16,6 +20,21 @@ void renameReplacing(const std::string& from, const std::string& to);
 
 // Removes a file (never a folder).
 void removeFile(const std::string& path);
+
+// Gives the file `from` the second name `to` (a hard link); never replaces a file `to`.
+// Returns false, having done nothing, where the file system has no hard links (FAT and
+// exFAT, some network shares); other failures throw FileError.
+bool linkFile(const std::string& from, const std::string& to);
+
+// Copies the file `from` to the new file `to` (created exclusively) and returns once the
+// copy is on the disk. A copy that fails half-way is removed. Failures throw FileError.
+void copyToNewFile(const std::string& from, const std::string& to);
+
+// Returns once the names in the folder of `path` (created, renamed, removed) are on the
+// disk (fsync of the folder). On Windows the renames write through themselves
+// (MOVEFILE_WRITE_THROUGH) and this does nothing. A file system that cannot flush a folder
+// is not a failure; other failures throw FileError naming the folder.
+void flushFolderOf(const std::string& path);
 
 // Gives `use` a name beside `path` that no file has yet: `path` + "~xxxxxxxx." + `tag`,
 // eight random hexadecimal digits. `use` claims the name (creates or renames a file to it)
@@ -36,6 +55,17 @@ bool pathExists(const std::string& path);
 
 // True when both paths exist and name the same file (also through links or other spellings).
 bool sameExistingFile(const std::string& a, const std::string& b);
+
+// True when both paths name one and the same name of a file in its folder: the same file
+// spelt differently, as against two names (hard links) of one file.
+bool sameName(const std::string& a, const std::string& b);
+
+// The stamp of the file under `path`; none when nothing stands there or it cannot be told.
+std::optional<FileStamp> stampOf(const std::string& path);
+
+// The files beside `path` that claimNameBeside() would have named with `tag`
+// (`path` + "~xxxxxxxx." + `tag`), as paths, in the order of their names.
+std::vector<std::string> namesBeside(const std::string& path, std::string_view tag);
 
 // The path of a file `name` in the system's folder for temporary files (TMPDIR, or TMP on
 // Windows, as the system decides). Throws FileError on creating `name` when the system

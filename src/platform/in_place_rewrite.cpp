@@ -23,6 +23,19 @@ void addNote(std::vector<RestoreNote>& notes, RestoreNote::Kind kind, const std:
 
 }  // namespace
 
+std::vector<std::string> leftoversOfInterruptedRewrites(const std::string& path,
+                                                        const std::string& backupPath) {
+  std::vector<std::string> found;
+  const auto add = [&found](const std::string& beside, std::string_view tag) {
+    if (beside.empty()) return;
+    for (std::string& name : namesBeside(beside, tag)) found.push_back(std::move(name));
+  };
+  add(path, "tmp");
+  add(backupPath, "tmp");
+  add(backupPath, "old");
+  return found;
+}
+
 RewriteRefused::RewriteRefused(Reason reason, std::string path, std::string backupPath,
                                std::string otherInput)
     : std::runtime_error(path + ": in-place rewrite refused"),
@@ -40,50 +53,109 @@ InPlaceRewrite::InPlaceRewrite(std::string path, std::string backupPath,
   };
   if (m_path.empty()) refuse(Reason::NoPathChosen);
   if (m_backupPath.empty()) refuse(Reason::NoBackupName);
-  // The earlier backup is set aside and the file renamed onto the backup name: that name
-  // must never be the file itself or the other input.
-  if (sameFile(m_backupPath, m_path)) refuse(Reason::BackupIsThePath);
+  // The backup name is replaced by the old file: it must never be the file's own name or
+  // the other input. A second name of the file is fine (an interrupted commit leaves one).
+  if (m_backupPath == m_path || sameName(m_backupPath, m_path)) refuse(Reason::BackupIsThePath);
   if (sameFile(m_backupPath, otherInput)) refuse(Reason::BackupIsTheInput);
-  // The other input would no longer be there once the file is renamed.
+  if (isDirectory(m_backupPath)) refuse(Reason::BackupIsAFolder);
+  // A file converted against itself: nothing would match it but itself.
   if (sameFile(m_path, otherInput)) refuse(Reason::SameAsInput);
-  // A folder would be renamed to the backup name and back for nothing.
   if (isDirectory(m_path)) refuse(Reason::IsAFolder);
-  if (!pathExists(m_path)) refuse(Reason::Missing);
+  if (!pathExists(m_path)) {
+    refuse(pathExists(m_backupPath) ? Reason::MissingBackupKept : Reason::Missing);
+  }
 }
 
 InPlaceRewrite::~InPlaceRewrite() { rollback(); }
 
 LineReader& InPlaceRewrite::start() {
-  // The backup of an earlier run is removed only once the rewrite is committed: a rewrite
-  // that fails leaves it as it was, since it may hold the only copy of earlier data. One
-  // that cannot be set aside (a folder, no right) stays and stops the rename below.
-  if (pathExists(m_backupPath) && !isDirectory(m_backupPath)) {
-    try {
-      m_earlierBackup = renameAside(m_backupPath, "old");
-    } catch (const FileError&) {
-    }
-  }
-  renameNoReplace(m_path, m_backupPath);
-  m_renamed = true;
-  return m_backup.emplace(m_backupPath);
+  LineReader& reader = m_reader.emplace(m_path);
+  m_stamp = reader.stamp();
+  return reader;
 }
 
 LineWriter& InPlaceRewrite::newFile() {
-  if (!m_renamed) throw std::logic_error("InPlaceRewrite::newFile() before start()");
-  return m_newFile.emplace(m_path, StagedFile::Placing::NeverReplacing).writer();
+  if (!m_reader) throw std::logic_error("InPlaceRewrite::newFile() before start()");
+  return m_newFile.emplace(m_path, StagedFile::Placing::Replacing).writer();
 }
 
-void InPlaceRewrite::commit() {
-  if (!m_backup || !m_newFile) throw std::logic_error("InPlaceRewrite::commit() before newFile()");
-  m_backup->close();
+void InPlaceRewrite::commit(const CancelToken* cancel) {
+  if (!m_reader || !m_newFile) throw std::logic_error("InPlaceRewrite::commit() before newFile()");
+  m_reader->close();
+  m_newFile->finish();
+  if (cancel != nullptr) cancel->throwIfRequested();
+
+  // From here on the commit goes to its end or fails; a cancel no longer stops it.
+  if (stampOf(m_path) != m_stamp) {
+    throw FileError(FileOperation::PutInPlace, m_path, changedMeanwhileReason());
+  }
+  // A commit interrupted after its backup took its name leaves the file under both names:
+  // the backup is made already.
+  if (!sameExistingFile(m_backupPath, m_path)) {
+    makeBackupCandidate();
+    keepEarlierBackup();
+    // The backup's new name and the earlier backup's second name reach the disk before
+    // anything is replaced: after a power cut the old file and the earlier backup each
+    // still have a name.
+    flushFolderOf(m_backupPath);
+    try {
+      renameReplacing(m_backupCandidate, m_backupPath);
+    } catch (const FileError& error) {
+      throw FileError(FileOperation::MakeBackup, m_path, error.reason(), m_backupPath);
+    }
+    m_backupCandidate.clear();
+    m_backupReplaced = true;
+  }
   m_newFile->commit();
   m_finished = true;
+
+  // The rewrite is complete; what follows only tidies up. A folder that cannot be flushed
+  // leaves the new names to the system's own time, and an earlier backup that cannot be
+  // removed stays beside the new one.
+  try {
+    flushFolderOf(m_path);
+  } catch (const FileError&) {
+  }
   if (!m_earlierBackup.empty()) {
     try {
       removeFile(m_earlierBackup);
     } catch (const FileError&) {
-      // The rewrite is complete; the earlier backup merely stays beside the new one.
     }
+  }
+}
+
+// Step 1: the old file under a second name beside the backup, ready to take its name.
+void InPlaceRewrite::makeBackupCandidate() {
+  try {
+    m_backupCandidate = claimNameBeside(m_backupPath, "tmp", [this](const std::string& name) {
+      if (!linkFile(m_path, name)) copyToNewFile(m_path, name);
+    });
+  } catch (const FileError& error) {
+    throw FileError(FileOperation::MakeBackup, m_path, error.reason(), m_backupPath);
+  }
+}
+
+// Step 2: the earlier backup under a name of its own until the commit is done. A folder
+// that appeared under the backup name since the start stays and makes the replace of
+// step 3 fail.
+void InPlaceRewrite::keepEarlierBackup() {
+  if (!pathExists(m_backupPath) || isDirectory(m_backupPath)) return;
+  m_earlierBackup = claimNameBeside(m_backupPath, "old", [this](const std::string& name) {
+    if (!linkFile(m_backupPath, name)) {
+      renameNoReplace(m_backupPath, name);
+      m_earlierBackupMoved = true;
+    }
+  });
+}
+
+void InPlaceRewrite::removeQuietly(const std::string& path, RestoreNote::Kind kind,
+                                   std::vector<RestoreNote>& notes) noexcept {
+  try {
+    removeFile(path);
+  } catch (const FileError& error) {
+    addNote(notes, kind, path, &error);
+  } catch (...) {
+    addNote(notes, kind, path, nullptr);
   }
 }
 
@@ -91,38 +163,34 @@ std::vector<RestoreNote> InPlaceRewrite::rollback() noexcept {
   std::vector<RestoreNote> notes;
   if (m_finished) return notes;
   m_finished = true;
-  if (m_backup) m_backup->closeQuietly();
+  if (m_reader) m_reader->closeQuietly();
   if (m_newFile) {
     // A partial file that cannot be removed stays under its own name, out of the way.
     if (const std::optional<FileError> failure = m_newFile->discard()) {
       addNote(notes, RestoreNote::Kind::NewFileKept, m_newFile->path(), &*failure);
     }
   }
-  bool restored = true;
-  if (m_renamed) {
-    try {
-      renameNoReplace(m_backupPath, m_path);
-    } catch (const FileError& error) {
-      restored = false;
-      addNote(notes, RestoreNote::Kind::ContentsKeptInBackup, m_backupPath, &error);
-    } catch (...) {
-      restored = false;
-      addNote(notes, RestoreNote::Kind::ContentsKeptInBackup, m_backupPath, nullptr);
-    }
+  if (!m_backupCandidate.empty()) {
+    removeQuietly(m_backupCandidate, RestoreNote::Kind::SpareFileKept, notes);
   }
-  if (!m_earlierBackup.empty()) {
-    if (!restored) {
-      // The backup name holds the file's contents now.
-      addNote(notes, RestoreNote::Kind::EarlierBackupKept, m_earlierBackup, nullptr);
+  if (m_backupReplaced && m_earlierBackup.empty()) {
+    // There was no earlier backup: the backup name goes again.
+    removeQuietly(m_backupPath, RestoreNote::Kind::SpareFileKept, notes);
+  }
+  if (m_earlierBackup.empty()) return notes;
+  try {
+    if (m_backupReplaced) {
+      renameReplacing(m_earlierBackup, m_backupPath);
+    } else if (m_earlierBackupMoved) {
+      renameNoReplace(m_earlierBackup, m_backupPath);
     } else {
-      try {
-        renameNoReplace(m_earlierBackup, m_backupPath);
-      } catch (const FileError& error) {
-        addNote(notes, RestoreNote::Kind::EarlierBackupKept, m_earlierBackup, &error);
-      } catch (...) {
-        addNote(notes, RestoreNote::Kind::EarlierBackupKept, m_earlierBackup, nullptr);
-      }
+      // A second name only: the earlier backup is under the backup name all along.
+      removeQuietly(m_earlierBackup, RestoreNote::Kind::SpareFileKept, notes);
     }
+  } catch (const FileError& error) {
+    addNote(notes, RestoreNote::Kind::EarlierBackupKept, m_earlierBackup, &error);
+  } catch (...) {
+    addNote(notes, RestoreNote::Kind::EarlierBackupKept, m_earlierBackup, nullptr);
   }
   return notes;
 }

@@ -51,6 +51,13 @@ bool LineReader::refill() {
   const std::size_t got = m_inMemory ? copyFromMemory(m_buffer.get() + rest, m_capacity - rest)
                                      : m_file.read(m_buffer.get() + rest, m_capacity - rest);
   m_size += got;
+  const std::int64_t end = m_bufferStart + static_cast<std::int64_t>(m_size);
+  if (end > m_furthest) {
+    if (m_counter != nullptr) {
+      m_counter->fetch_add(static_cast<std::uint64_t>(end - m_furthest), std::memory_order_relaxed);
+    }
+    m_furthest = end;
+  }
   return got > 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +75,15 @@ class LineReader {
     std::int64_t firstOther = 0;
   };
   const LineEnds& lineEnds() const noexcept { return m_lineEnds; }
+  // Adds to `counter` every byte that the reader reads from its file (or memory) for the
+  // first time, as it reads it: bytes read again after a seek back are not counted twice.
+  // Another thread may read the counter meanwhile (progress); null stops the counting.
+  void countBytesInto(std::atomic<std::uint64_t>* counter) noexcept { m_counter = counter; }
+
+  // The size of the file (see RawFile::size), or of the bytes of a reader made by fromBytes.
+  std::uint64_t size() const noexcept { return m_inMemory ? m_memory.size() : m_file.size(); }
+  // The stamp of the open file; not for a reader made by fromBytes.
+  FileStamp stamp() const { return m_file.stamp(); }
 
   void close() { m_file.close(); }
   void closeQuietly() noexcept { m_file.closeQuietly(); }
@@ -102,7 +112,9 @@ class LineReader {
   std::size_t m_size = 0;          // bytes held in m_buffer
   std::int64_t m_linesRead = 0;
   LineEnds m_lineEnds;
-  std::string_view m_memory;  // the bytes of a reader made by fromBytes
+  std::int64_t m_furthest = 0;                      // the end of the bytes read so far
+  std::atomic<std::uint64_t>* m_counter = nullptr;  // see countBytesInto()
+  std::string_view m_memory;                        // the bytes of a reader made by fromBytes
   bool m_inMemory = false;
 };
 

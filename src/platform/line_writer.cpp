@@ -59,6 +59,19 @@ void LineWriter::close() {
   m_file.close();
 }
 
+void LineWriter::flushToDiskAndClose() {
+  if (m_memory == nullptr && m_file.isOpen()) {
+    try {
+      flush();
+      m_file.flushToDisk();
+    } catch (...) {
+      m_file.closeQuietly();
+      throw;
+    }
+  }
+  close();
+}
+
 void LineWriter::closeQuietly() noexcept {
   m_used = 0;
   m_memory = nullptr;

@@ -46,6 +46,9 @@ class LineWriter {
 
   // Writes out the buffer and closes the file.
   void close();
+  // Writes out the buffer, returns once the bytes are on the disk (see RawFile::flushToDisk)
+  // and closes the file. A writer into a string only closes.
+  void flushToDiskAndClose();
   // Closes without writing the rest of the buffer; for clean-up after a failure.
   void closeQuietly() noexcept;
   const std::string& path() const noexcept { return m_file.path(); }

@@ -11,6 +11,8 @@
 #include <initializer_list>
 
 #include "platform/windows_text.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace orvanto::platform {
@@ -25,6 +27,11 @@ std::vector<std::string> programArguments(int, char**) {
   for (int i = 1; i < count; ++i) arguments.push_back(toUtf8(wide[i]));
   ::LocalFree(wide);
   return arguments;
+}
+
+bool standardErrorIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != FALSE;
 }
 
 StandardStreams::StandardStreams() {
@@ -53,6 +60,8 @@ StandardStreams::~StandardStreams() {
 std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
+
+bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 StandardStreams::StandardStreams() = default;
 StandardStreams::~StandardStreams() = default;

@@ -13,6 +13,10 @@ namespace orvanto::platform {
 // arrive intact; argc and argv are not used there.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// Whether standard error goes to a terminal (a console on Windows), where a line may be
+// updated in place.
+bool standardErrorIsTerminal();
+
 // Prepares the standard output and error for the program's bytes for the lifetime of the
 // object. On Windows they are written as bytes (an LF stays an LF) and a console shows them
 // as UTF-8; the console's earlier code page is put back at the end, since the console

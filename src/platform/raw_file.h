@@ -6,6 +6,18 @@
 
 namespace orvanto::platform {
 
+// What tells one file from another, and a file from itself after a change: its volume, its
+// number on the volume, its size and the time of its last change. Two stamps are equal when
+// one file stands under both and was not written between them.
+struct FileStamp {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds (100 ns units on Windows) since the system's epoch
+
+  bool operator==(const FileStamp&) const = default;
+};
+
 // An open file as the operating system sees it: unbuffered reads and writes of bytes,
 // 64-bit positions. Every failure throws FileError naming the path. The line reader and
 // writer buffer on top of this; nothing else touches file descriptors (handles on Windows).
@@ -37,6 +49,13 @@ class RawFile {
   void writeAll(const char* data, std::size_t size);
   // Sets the position, counted from the start of the file.
   void seek(std::int64_t position);
+  // Returns once the system holds every byte written on the disk (fsync; FlushFileBuffers on
+  // Windows), so that they survive a crash of the system or a power cut.
+  void flushToDisk();
+  // The size of a plain file; 0 for anything else (a pipe) or when the system cannot say.
+  std::uint64_t size() const noexcept;
+  // The stamp of the open file.
+  FileStamp stamp() const;
   // Closes; a failure to close (lost buffered data on some file systems) throws.
   void close();
   // Closes and ignores any failure; for clean-up after an earlier failure.

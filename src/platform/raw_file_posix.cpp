@@ -8,6 +8,7 @@
 
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
+#include "platform/file_stamp_posix.h"
 
 static_assert(sizeof(off_t) == 8, "file positions must be 64-bit");
 
@@ -90,6 +91,24 @@ void RawFile::writeAll(const char* data, std::size_t size) {
 void RawFile::seek(std::int64_t position) {
   if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0)
     fail(m_path, FileOperation::Seek, errno);
+}
+
+void RawFile::flushToDisk() {
+  int err = faults::flushError(m_path);
+  if (err == 0 && ::fsync(m_fd) != 0) err = errno;
+  if (err != 0) fail(m_path, FileOperation::Flush, err);
+}
+
+std::uint64_t RawFile::size() const noexcept {
+  struct stat info {};
+  if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+FileStamp RawFile::stamp() const {
+  struct stat info {};
+  if (::fstat(m_fd, &info) != 0) fail(m_path, FileOperation::Read, errno);
+  return stampOf(info);
 }
 
 void RawFile::close() {

@@ -7,6 +7,7 @@
 
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
+#include "platform/file_stamp_windows.h"
 #include "platform/file_system.h"
 #include "platform/windows_errors.h"
 #include "platform/windows_text.h"
@@ -106,6 +107,25 @@ void RawFile::seek(std::int64_t position) {
   if (!::SetFilePointerEx(m_handle, distance, nullptr, FILE_BEGIN)) {
     failWithLastError(m_path, FileOperation::Seek);
   }
+}
+
+void RawFile::flushToDisk() {
+  if (int injected = faults::flushError(m_path); injected != 0) {
+    fail(m_path, FileOperation::Flush, systemReason(injected));
+  }
+  if (!::FlushFileBuffers(m_handle)) failWithLastError(m_path, FileOperation::Flush);
+}
+
+std::uint64_t RawFile::size() const noexcept {
+  LARGE_INTEGER size{};
+  if (::GetFileType(m_handle) != FILE_TYPE_DISK || !::GetFileSizeEx(m_handle, &size)) return 0;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+FileStamp RawFile::stamp() const {
+  FileStamp stamp;
+  if (!stampOf(m_handle, stamp)) failWithLastError(m_path, FileOperation::Read);
+  return stamp;
 }
 
 void RawFile::close() {

@@ -17,6 +17,14 @@ StagedFile::StagedFile(std::string target, Placing placing)
 
 StagedFile::~StagedFile() { discard(); }
 
+void StagedFile::finish() {
+  try {
+    m_writer->flushToDiskAndClose();
+  } catch (const FileError& error) {
+    throw attributed(error);
+  }
+}
+
 void StagedFile::commit() {
   try {
     m_writer->close();

@@ -27,8 +27,13 @@ class StagedFile {
 
   LineWriter& writer() noexcept { return *m_writer; }
 
-  // Closes the file and renames it to the target. A failure throws FileError naming the
-  // target; the file then stays until discard() or the destructor removes it.
+  // Writes out the rest, returns once the whole file is on the disk, and closes it: the file
+  // is complete under path(). A failure throws FileError naming the target.
+  void finish();
+
+  // Closes the file (unless finish() did) and renames it to the target. A failure throws
+  // FileError naming the target; the file then stays until discard() or the destructor
+  // removes it.
   void commit();
 
   // Closes and removes the file unless it was committed. Returns the failure of the

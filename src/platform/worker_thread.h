@@ -12,8 +12,8 @@ namespace orvanto::platform {
 bool secondThreadAllowed();
 
 // Starts a thread that runs `work`. The thread takes no signals: an interrupt or the like
-// goes to a thread that was there before, whose mask says when it takes effect (see
-// InterruptDeferral), so that a run cannot be ended halfway through by way of the worker.
+// goes to the thread that waits for it (see CancelOnInterrupt), or to a thread that was
+// there before, never to a worker in the middle of its work.
 std::thread startWorkerThread(std::function<void()> work);
 
 }  // namespace orvanto::platform

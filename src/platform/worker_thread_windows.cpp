@@ -2,7 +2,7 @@
 
 namespace orvanto::platform {
 
-// Console events are handled on a thread of their own (see InterruptDeferral); a worker
+// Console events are handled on a thread of their own (see CancelOnInterrupt); a worker
 // needs nothing more.
 std::thread startWorkerThread(std::function<void()> work) { return std::thread(std::move(work)); }
 

@@ -25,12 +25,15 @@ std::string_view batchCommandHelp(Language language) {
            "  --report FICHIER  \u00e9crit le rapport de la conversion (JSON) dans FICHIER :\n"
            "                    ce qui est advenu de chaque ligne de limite ; aussi en cas\n"
            "                    d'erreur\n"
-           "  -q, --quiet       sans le r\u00e9sum\u00e9 apr\u00e8s le message de succ\u00e8s\n"
+           "  -q, --quiet       sans le r\u00e9sum\u00e9 apr\u00e8s le message de succ\u00e8s ni "
+           "la\n"
+           "                    progression sur le terminal\n"
            "  -h, --help        affiche cette aide\n"
            "  --                termine les options (pour des chemins commen\u00e7ant par \"-\")\n"
            "\n"
            "Code de sortie : 0 succ\u00e8s, 1 \u00e9chec (aussi quand le rapport n'a pas pu\n"
-           "\u00eatre \u00e9crit), 2 erreur d'utilisation.\n";
+           "\u00eatre \u00e9crit), 2 erreur d'utilisation. Ctrl+C annule la conversion :\n"
+           "le fichier de mutation reste tel qu'il \u00e9tait.\n";
   }
   return "Aufruf: orvanto-convert [-t] [--report DATEI] [--quiet] ORIGINAL [MUTATION]\n"
          "\n"
@@ -50,12 +53,21 @@ std::string_view batchCommandHelp(Language language) {
          "  -t              Testmodus: Linien ohne Gegenst\u00fcck erhalten \"0\" statt \"@\"\n"
          "  --report DATEI  schreibt den Bericht der Konvertierung (JSON) nach DATEI:\n"
          "                  was mit jeder Grenzlinie geschah; auch bei einem Fehler\n"
-         "  -q, --quiet     ohne die Zusammenfassung nach der Erfolgsmeldung\n"
+         "  -q, --quiet     ohne die Zusammenfassung nach der Erfolgsmeldung und ohne\n"
+         "                  den Fortschritt im Terminal\n"
          "  -h, --help      zeigt diese Hilfe\n"
          "  --              beendet die Optionen (f\u00fcr Pfade, die mit \"-\" beginnen)\n"
          "\n"
          "Exit-Status: 0 Erfolg, 1 Fehler (auch wenn der Bericht nicht geschrieben\n"
-         "werden konnte), 2 falscher Aufruf.\n";
+         "werden konnte), 2 falscher Aufruf. Ctrl+C bricht die Konvertierung ab: die\n"
+         "Mutationsdatei bleibt, wie sie war.\n";
+}
+
+std::string progressLine(int perMille, Language language) {
+  std::string line = language == Language::French ? "Progression : " : "Fortschritt: ";
+  line += std::to_string(perMille / 10);
+  line += " %";
+  return line;
 }
 
 std::string usageError(UsageProblem problem, std::string_view argument, Language language) {

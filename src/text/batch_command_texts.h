@@ -24,6 +24,10 @@ enum class UsageProblem {
 std::string usageError(UsageProblem problem, std::string_view argument,
                        Language language = uiLanguage());
 
+// The progress of a conversion, shown on a terminal in one line updated in place: the share
+// of both files read, in whole per cent ("Fortschritt: 42 %"); without a line end.
+std::string progressLine(int perMille, Language language = uiLanguage());
+
 // The warning that the report file asked for was not written, with the cause (which file,
 // what happened); one line, without a line end.
 std::string reportNotWritten(std::string_view cause, Language language = uiLanguage());

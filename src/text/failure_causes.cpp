@@ -61,6 +61,9 @@ Words reasonWords(SystemProblem problem) {
       return {"Ein-/Ausgabefehler", "erreur d'entr\u00e9e/sortie"};
     case SystemProblem::TooManyOpenFiles:
       return {"zu viele offene Dateien", "trop de fichiers ouverts"};
+    case SystemProblem::ChangedMeanwhile:
+      return {"ein anderes Programm hat die Datei w\u00e4hrend der Konvertierung ge\u00e4ndert",
+              "un autre programme a modifi\u00e9 le fichier pendant la conversion"};
     case SystemProblem::Other:
       break;
   }
@@ -92,6 +95,15 @@ Words operationWords(FileOperation operation) {
       return {
           "die fertig geschriebene Datei kann nicht an diese Stelle gesetzt werden",
           "le fichier enti\u00e8rement \u00e9crit ne peut pas \u00eatre mis \u00e0 cette place"};
+    case FileOperation::Flush:
+      return {"kann nicht auf den Datentr\u00e4ger geschrieben werden",
+              "ne peut pas \u00eatre \u00e9crit sur le disque"};
+    case FileOperation::Link:
+      return {"kann nicht den zweiten Namen {0} erhalten",
+              "ne peut pas recevoir le deuxi\u00e8me nom {0}"};
+    case FileOperation::MakeBackup:
+      return {"die Sicherung {0} kann nicht angelegt werden",
+              "la copie de s\u00e9curit\u00e9 {0} ne peut pas \u00eatre cr\u00e9\u00e9e"};
   }
   return {};
 }
@@ -114,6 +126,9 @@ Words refusalWords(RewriteRefused::Reason reason) {
       return {
           "{0}: der Name der Sicherung, {1}, w\u00e4re die Originaldatei {2}",
           "{0} : le nom de la copie de s\u00e9curit\u00e9, {1}, serait le fichier original {2}"};
+    case RewriteRefused::Reason::BackupIsAFolder:
+      return {"{0}: unter dem Namen der Sicherung, {1}, steht ein Ordner",
+              "{0} : un dossier porte le nom de la copie de s\u00e9curit\u00e9, {1}"};
     case RewriteRefused::Reason::SameAsInput:
       return {"{0}: die Mutationsdatei ist dieselbe Datei wie die Originaldatei {2}",
               "{0} : le fichier de mutation est le m\u00eame fichier que le fichier original {2}"};
@@ -122,6 +137,13 @@ Words refusalWords(RewriteRefused::Reason reason) {
               "{0} : le fichier de mutation est un dossier"};
     case RewriteRefused::Reason::Missing:
       return {"{0}: Mutationsdatei nicht gefunden", "{0} : fichier de mutation introuvable"};
+    case RewriteRefused::Reason::MissingBackupKept:
+      return {
+          "{0}: Mutationsdatei nicht gefunden; die Sicherung {1} ist vorhanden und "
+          "enth\u00e4lt die Mutationsdatei, wie sie vor einer Konvertierung war",
+          "{0} : fichier de mutation introuvable ; la copie de s\u00e9curit\u00e9 {1} "
+          "existe et contient le fichier de mutation tel qu'il \u00e9tait avant une "
+          "conversion"};
   }
   return {};
 }
@@ -157,12 +179,11 @@ std::string describeRestoreNote(const RestoreNote& note, Language language) {
           "Le nouveau fichier inachev\u00e9 n'a pas pu \u00eatre supprim\u00e9{0} ; il reste "
           "sous le nom {1}."};
       break;
-    case RestoreNote::Kind::ContentsKeptInBackup:
+    case RestoreNote::Kind::SpareFileKept:
       words = {
-          "Die Mutationsdatei konnte nicht zur\u00fcckgestellt werden{0}. Ihr Inhalt von vor "
-          "der Konvertierung ist in {1} erhalten.",
-          "Le fichier de mutation n'a pas pu \u00eatre remis en place{0}. Son contenu d'avant "
-          "la conversion est conserv\u00e9 dans {1}."};
+          "Die Datei {1} wird nicht mehr gebraucht, konnte aber nicht gel\u00f6scht "
+          "werden{0}.",
+          "Le fichier {1} n'est plus utile mais n'a pas pu \u00eatre supprim\u00e9{0}."};
       break;
     case RestoreNote::Kind::EarlierBackupKept:
       // Without a failure the earlier backup was not tried: its name holds the mutation now.

@@ -232,6 +232,29 @@ std::string qualified(const std::string& table, const std::string& topic,
 
 }  // namespace
 
+std::string leftoversWarning(const std::vector<std::string>& leftovers, Language language) {
+  const bool one = leftovers.size() == 1;
+  std::string line = warningStart(language);
+  if (language == Language::French) {
+    line += one ? "un fichier d'une conversion interrompue se trouve encore \u00e0 c\u00f4t\u00e9 "
+                  "du fichier de mutation ; il n'est pas supprim\u00e9, veuillez le "
+                  "v\u00e9rifier : "
+                : "des fichiers d'une conversion interrompue se trouvent encore \u00e0 "
+                  "c\u00f4t\u00e9 du fichier de mutation ; ils ne sont pas supprim\u00e9s, "
+                  "veuillez les v\u00e9rifier : ";
+  } else {
+    line += one ? "Eine Datei eines unterbrochenen Laufs liegt noch neben der Mutationsdatei; "
+                  "sie wird nicht gel\u00f6scht, bitte pr\u00fcfen: "
+                : "Dateien eines unterbrochenen Laufs liegen noch neben der Mutationsdatei; sie "
+                  "werden nicht gel\u00f6scht, bitte pr\u00fcfen: ";
+  }
+  for (std::size_t i = 0; i < leftovers.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += leftovers[i];
+  }
+  return line + ". [W_LEFTOVER_FILES]";
+}
+
 std::vector<std::string> summaryLines(const RunSummary& summary, Language language) {
   std::vector<std::string> names;  // the tables with something to say
   for (const AreaTableCounts& table : summary.areaTables) {
@@ -258,6 +281,7 @@ std::vector<std::string> summaryLines(const RunSummary& summary, Language langua
   for (const WarningCounts& warnings : summary.warnings) {
     lines.push_back(warningLine(warnings, summary, language));
   }
+  if (!summary.leftovers.empty()) lines.push_back(leftoversWarning(summary.leftovers, language));
   return lines;
 }
 

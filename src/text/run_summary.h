@@ -57,6 +57,9 @@ struct RunSummary {
   bool modelLineFound = false;          // the German, French or VD model line was met
   bool frenchModel = false;             // the mutation is in the French model already
   std::vector<WarningCounts> warnings;  // one per kind, in the order first met
+  // Files of an interrupted earlier run beside the mutation file or its backup (paths as
+  // found), which the run leaves alone.
+  std::vector<std::string> leftovers;
 };
 
 // Counts `warning` in with the others of its kind.
@@ -68,5 +71,9 @@ void addWarning(RunSummary& summary, const Warning& warning);
 // count, the first lines and its code. A table's name is qualified by its topic
 // ("Topic.Table") where it stands more than once.
 std::vector<std::string> summaryLines(const RunSummary& summary, Language language = uiLanguage());
+
+// The warning that names the files of an interrupted earlier run (see RunSummary).
+std::string leftoversWarning(const std::vector<std::string>& leftovers,
+                             Language language = uiLanguage());
 
 }  // namespace orvanto::text

@@ -34,6 +34,8 @@ constexpr Text kSuccessTestMode{"Konvertierung im Testmodus erfolgreich abgeschl
 constexpr Text kFailure{"Es ist ein Fehler aufgetreten. Konvertierung angebrochen",
                         "Un erreur est rouver. Pas de conversion"};
 constexpr Text kFailureCaption{"Fehler", "Erreur"};
+constexpr Text kCancel{"Abbrechen", "Annuler"};
+constexpr Text kCancelled{"Konvertierung abgebrochen", "Conversion annul\u00e9e"};
 // The texts of the conversion report.
 constexpr Text kSaveReport{"Bericht speichern...", "Enregistrer le rapport..."};
 constexpr Text kReportSaveFailure{"Der Bericht konnte nicht gespeichert werden.",
@@ -77,6 +79,8 @@ std::string_view caption(Caption caption, Language language) {
       return kClose.in(language);
     case Caption::SaveReport:
       return kSaveReport.in(language);
+    case Caption::Cancel:
+      return kCancel.in(language);
   }
   return {};
 }
@@ -91,6 +95,8 @@ std::string convertingStatus(std::string_view mutationPath, Language language) {
 std::string_view successStatus(bool testMode, Language language) {
   return (testMode ? kSuccessTestMode : kSuccess).in(language);
 }
+
+std::string_view cancelledStatus(Language language) { return kCancelled.in(language); }
 
 std::string_view failureMessage(Language language) { return kFailure.in(language); }
 

@@ -24,6 +24,7 @@ enum class Caption {
   StartConversion,  // the start button
   Close,            // the close button
   SaveReport,       // the button that saves the report of the last conversion
+  Cancel,           // the start button while a run is under way
 };
 
 std::string_view caption(Caption caption, Language language = uiLanguage());
@@ -34,6 +35,9 @@ std::string convertingStatus(std::string_view mutationPath, Language language = 
 
 // The status line after a successful run, in normal or in test mode.
 std::string_view successStatus(bool testMode, Language language = uiLanguage());
+
+// The status line after a conversion that the user cancelled: the mutation file is as it was.
+std::string_view cancelledStatus(Language language = uiLanguage());
 
 // The message and the caption of the report of a failed conversion.
 std::string_view failureMessage(Language language = uiLanguage());

@@ -91,8 +91,9 @@ TEST_P(ReadCommandLine, TheDialogStartsWithThem) {
       shown.push_back({original, mutation});
     }
     void showStatus(const StatusLine&) override { ADD_FAILURE() << "status shown"; }
-    void showBusy(bool) override { ADD_FAILURE() << "busy shown"; }
+    void showRunning(bool) override { ADD_FAILURE() << "run shown"; }
     void showFailure(const Failure&) override { ADD_FAILURE() << "failure shown"; }
+    void wakeUp() override { ADD_FAILURE() << "woken"; }
     std::vector<std::pair<std::string, std::string>> shown;
   } view;
 

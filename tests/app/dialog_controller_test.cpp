@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/held_run.h"
 #include "support/test_files.h"
 #include "text/run_summary.h"
 #include "text/text_catalogue.h"
@@ -37,6 +40,7 @@ namespace {
 
 using orvanto::testing::crlf;
 using orvanto::testing::fixture;
+using orvanto::testing::HeldRun;
 using orvanto::testing::lf;
 using orvanto::testing::readFile;
 using orvanto::testing::ScratchDir;
@@ -74,7 +78,8 @@ class RecordingView : public DialogView {
     statuses.push_back(status);
     if (throwAtStatus == statuses.size()) throw std::runtime_error("the view gave up");
   }
-  void showBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
+  void showRunning(bool running) override { events.push_back(running ? "running" : "idle"); }
+  void showProgress(std::optional<int> perMille) override { progress.push_back(perMille); }
   void showFailure(const Failure& failure) override {
     events.push_back("failure");
     failures.push_back(failure);
@@ -83,14 +88,43 @@ class RecordingView : public DialogView {
     events.push_back(summary.lines.empty() ? "no summary" : "summary");
     summaries.push_back(summary);
   }
+  // From the run's threads.
+  void wakeUp() override {
+    {
+      const std::lock_guard<std::mutex> lock(m_lock);
+      ++m_wakeUps;
+    }
+    m_woken.notify_all();
+  }
+  // Waits for the next wakeUp() and shows what the run has to show.
+  void waitForWakeUp(DialogController& controller) {
+    {
+      std::unique_lock<std::mutex> lock(m_lock);
+      m_woken.wait(lock, [this] { return m_wakeUps > 0; });
+      m_wakeUps = 0;
+    }
+    controller.runPending();
+  }
 
   std::vector<std::string> events;
   std::pair<std::string, std::string> paths;
   std::vector<StatusLine> statuses;
   std::vector<Failure> failures;
   std::vector<RunSummary> summaries;
+  std::vector<std::optional<int>> progress;
   std::size_t throwAtStatus = 0;  // 0: never
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_woken;
+  int m_wakeUps = 0;
 };
+
+// Presses the start button and shows everything the run has to show, up to its end.
+void run(DialogController& controller) {
+  controller.start();
+  controller.waitUntilIdle();
+}
 
 // Every test chooses its language; German unless it says otherwise.
 class ControllerTest : public ::testing::Test {
@@ -114,7 +148,7 @@ const LanguageTexts kGerman{
     {"Mutation", "Dateien ausw\u00e4hlen", "Originaldatei", "Mutationsdatei", "Bearbeitung",
      "Dateiauswahl...", "Starte Konversion", "Beenden", "Fehler",
      "Es ist ein Fehler aufgetreten. Konvertierung angebrochen", "de", "Bericht speichern...",
-     "Der Bericht konnte nicht gespeichert werden."},
+     "Der Bericht konnte nicht gespeichert werden.", "Abbrechen"},
     "  wird konvertiert",
     "Konvertierung erfolgreich abgeschlossen",
     "Konvertierung im Testmodus erfolgreich abgeschlossen. "};
@@ -124,7 +158,7 @@ const LanguageTexts kFrench{
     {"Mutation", "S\u00e9lection des fichier", "Fichier original", "Fichier de la mutation",
      "Etat actuel", "S\u00e9lection des fichiers...", "Lancer la conversion", "Fermer", "Erreur",
      "Un erreur est rouver. Pas de conversion", "fr", "Enregistrer le rapport...",
-     "Le rapport n'a pas pu \u00eatre enregistr\u00e9."},
+     "Le rapport n'a pas pu \u00eatre enregistr\u00e9.", "Annuler"},
     "  en train de convertir",
     "Conversion terminer avec succes",
     "Conversion en mode test terminer avec succes"};
@@ -156,6 +190,7 @@ TEST_P(Captions, AreTheUsersLanguage) {
   EXPECT_EQ(texts.language, expected.texts.language);
   EXPECT_EQ(texts.saveReportButton, expected.texts.saveReportButton);
   EXPECT_EQ(texts.reportSaveFailure, expected.texts.reportSaveFailure);
+  EXPECT_EQ(texts.cancelButton, expected.texts.cancelButton);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Captions, ::testing::Values(kGerman, kFrench),
@@ -302,12 +337,12 @@ TEST_P(StartSucceeds, ShowsTheStatusTextsAsTheyCome) {
   // Nothing starts by itself.
   EXPECT_EQ(readFile(mutation), kMutation);
 
-  controller.start();
+  run(controller);
 
   const std::string success = c.testMode ? c.language.successTestMode : c.language.success;
   // A French-model file: the summary warns that it may have been converted already.
   EXPECT_EQ(view.events,
-            (std::vector<std::string>{"paths", "busy", "status", "status", "idle", "summary"}));
+            (std::vector<std::string>{"paths", "running", "status", "status", "idle", "summary"}));
   EXPECT_EQ(view.statuses,
             (std::vector<StatusLine>{{mutation, c.language.converting}, {"", success}}));
   EXPECT_TRUE(view.failures.empty());
@@ -321,10 +356,10 @@ TEST_P(StartSucceeds, ShowsTheStatusTextsAsTheyCome) {
   // the first run's summary goes when it starts.
   view.statuses.clear();
   view.events.clear();
-  controller.start();
+  run(controller);
 
-  EXPECT_EQ(view.events, (std::vector<std::string>{"no summary", "busy", "status", "status", "idle",
-                                                   "summary"}));
+  EXPECT_EQ(view.events, (std::vector<std::string>{"no summary", "running", "status", "status",
+                                                   "idle", "summary"}));
   EXPECT_EQ(controller.originalFile(), original);
   EXPECT_EQ(controller.mutationFile(), mutation);
   EXPECT_EQ(view.statuses,
@@ -346,7 +381,7 @@ TEST_F(ControllerTest, StartRunsWithoutAView) {
   const std::string mutation = dir.write("m17.itf", kMutation);
   DialogController controller({dir.write("orig.itf", kOriginal), mutation});
 
-  controller.start();
+  run(controller);
 
   EXPECT_EQ(readFile(mutation), kConverted);
 }
@@ -380,7 +415,7 @@ TEST_P(StartFails, ShowsTheFailureWithItsCause) {
   RecordingView view;
   controller.setView(&view);
 
-  controller.start();
+  run(controller);
 
   ASSERT_EQ(view.failures.size(), 1u);
   const Failure& shown = view.failures.front();
@@ -423,7 +458,7 @@ TEST_P(EscapingError, IsShownLikeAFailedConversion) {
   view.throwAtStatus = GetParam();
   controller.setView(&view);
 
-  ASSERT_NO_THROW(controller.start());
+  ASSERT_NO_THROW(run(controller));
 
   ASSERT_EQ(view.failures.size(), 1u);
   const Failure& shown = view.failures.front();
@@ -440,6 +475,77 @@ INSTANTIATE_TEST_SUITE_P(StatusTexts, EscapingError, ::testing::Values(1u, 2u),
                            return info.param == 1 ? std::string("WhileConverting")
                                                   : std::string("AtTheEnd");
                          });
+
+// ---------------------------------------------------------------------------------------
+// A run under way: cancel and progress
+
+// Cancelled while it reads: the cancel text on the status line, no message, the mutation
+// file as it was and nothing beside it. While the run lasts, a second start and new paths
+// are not taken.
+TEST_F(ControllerTest, ACancelledRunLeavesTheMutationFileAsItWas) {
+  ScratchDir dir;
+  const std::string original = dir.write("orig.itf", kOriginal);
+  const std::string mutation = dir.write("m17.itf", kMutation);
+  DialogController controller({original, mutation});
+  RecordingView view;
+  controller.setView(&view);
+  HeldRun held(mutation);
+
+  controller.start();
+  held.waitUntilReached();
+  EXPECT_TRUE(controller.running());
+  controller.start();
+  controller.takePickedFile(FileRow::Mutation, original);
+  EXPECT_FALSE(controller.takeDroppedFile(FileRow::Original, {mutation}));
+  controller.cancel();
+  held.release();
+  controller.waitUntilIdle();
+
+  EXPECT_FALSE(controller.running());
+  EXPECT_EQ(view.events,
+            (std::vector<std::string>{"paths", "running", "paths", "status", "idle", "status"}));
+  EXPECT_EQ(view.statuses, (std::vector<StatusLine>{{mutation, kGerman.converting},
+                                                    {"", "Konvertierung abgebrochen"}}));
+  EXPECT_TRUE(view.failures.empty());
+  EXPECT_EQ(controller.mutationFile(), mutation);
+  EXPECT_EQ(controller.originalFile(), original);
+  EXPECT_EQ(readFile(mutation), kMutation);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);
+  // Without a run under way a cancel does nothing; the next start converts.
+  controller.cancel();
+  run(controller);
+  EXPECT_EQ(readFile(mutation), kConverted);
+}
+
+// A run that lasts shows its progress after half a second, and the bar goes when the run
+// ends; a run that ends sooner shows none.
+TEST_F(ControllerTest, ARunThatLastsShowsItsProgressUntilItEnds) {
+  ScratchDir dir;
+  const std::string original = dir.write("orig.itf", kOriginal);
+  const std::string mutation = dir.write("m17.itf", kMutation);
+  DialogController controller({original, mutation});
+  RecordingView view;
+  controller.setView(&view);
+  {
+    HeldRun held(mutation);
+    controller.start();
+    held.waitUntilReached();
+    while (view.progress.empty()) view.waitForWakeUp(controller);
+    held.release();
+    controller.waitUntilIdle();
+  }
+  ASSERT_GE(view.progress.size(), 2u);
+  for (std::size_t i = 0; i + 1 < view.progress.size(); ++i) {
+    ASSERT_TRUE(view.progress[i].has_value());
+    EXPECT_GE(*view.progress[i], 0);
+    EXPECT_LE(*view.progress[i], 1000);
+  }
+  EXPECT_EQ(view.progress.back(), std::nullopt);
+  EXPECT_EQ(view.events.back(), "summary");
+  EXPECT_EQ(readFile(mutation), kConverted);
+}
 
 // ---------------------------------------------------------------------------------------
 // The string table tools behind the start button
@@ -465,7 +571,7 @@ TEST_P(ToolFails, WarnsWithTheFileAndTheReason) {
   RecordingView view;
   controller.setView(&view);
 
-  controller.start();
+  run(controller);
 
   ASSERT_EQ(view.failures.size(), 1u);
   const Failure& shown = view.failures.front();
@@ -475,7 +581,7 @@ TEST_P(ToolFails, WarnsWithTheFileAndTheReason) {
   EXPECT_NE(shown.message.bytes.find(missing), std::string::npos) << shown.message.bytes;
   EXPECT_NE(shown.message.bytes, kGerman.texts.failureMessage);
   EXPECT_TRUE(shown.detail.empty());
-  EXPECT_EQ(view.events, (std::vector<std::string>{"paths", "busy", "idle", "failure"}));
+  EXPECT_EQ(view.events, (std::vector<std::string>{"paths", "running", "idle", "failure"}));
   EXPECT_EQ(readFile(mutation), kMutation);
 }
 
@@ -496,14 +602,14 @@ TEST_F(ControllerTest, ToolsRunQuietlyWhenTheySucceed) {
   RecordingView view;
   controller.setView(&view);
 
-  controller.start();
+  run(controller);
   ASSERT_TRUE(std::filesystem::exists(script + ".csv"));
   controller.takePickedFile(FileRow::Original, script + ".csv");
-  controller.start();
+  run(controller);
 
   EXPECT_TRUE(std::filesystem::exists(dir.file("strings.rcx")));
   EXPECT_EQ(view.events,
-            (std::vector<std::string>{"paths", "busy", "idle", "paths", "busy", "idle"}));
+            (std::vector<std::string>{"paths", "running", "idle", "paths", "running", "idle"}));
   EXPECT_EQ(readFile(mutation), kMutation);
   EXPECT_EQ(readFile(script), readFile(fixture("tools/strings.rc")));
 }
@@ -552,10 +658,10 @@ TEST_F(ReportTest, AConversionShowsItsSummaryAndItsReportCanBeSaved) {
   controller.setView(&view);
   EXPECT_FALSE(controller.canSaveReport());
 
-  controller.start();
+  run(controller);
 
   EXPECT_EQ(view.events,
-            (std::vector<std::string>{"paths", "busy", "status", "status", "idle", "summary"}));
+            (std::vector<std::string>{"paths", "running", "status", "status", "idle", "summary"}));
   ASSERT_EQ(view.summaries.size(), 1u);
   const std::vector<std::string> lines = {
       "SurfaceCS_Geometrie: 5 Grenzlinien \u2013 2 identisch, 1 Ring ersetzt, 2 markiert, 1 "
@@ -593,13 +699,13 @@ TEST_F(ReportTest, TheTemporaryReportLivesUntilTheNextRunOrTheEnd) {
     DialogController controller({original, mutation});
     RecordingView view;
     controller.setView(&view);
-    controller.start();
+    run(controller);
     first = m_temporary.files();
     ASSERT_EQ(first.size(), 1u);
 
     // Converts the converted file: the ring now holds the original's vertices, the lines
     // marked "@" (with the piece split off) stay marked.
-    controller.start();
+    run(controller);
     const std::vector<std::string> second = m_temporary.files();
     ASSERT_EQ(second.size(), 1u);
     EXPECT_NE(second, first);
@@ -625,20 +731,20 @@ TEST_F(ReportTest, NoSummaryWhenThereIsNothingToSay) {
   DialogController controller({original, mutation});
   RecordingView view;
   controller.setView(&view);
-  controller.start();
+  run(controller);
   ASSERT_TRUE(controller.canSaveReport());
 
   // A failed run: the summary of the run before goes, and none comes.
   controller.takePickedFile(FileRow::Original, m_dir.file("gone.itf"));
   view.events.clear();
-  controller.start();
-  EXPECT_EQ(view.events, (std::vector<std::string>{"no summary", "busy", "idle", "failure"}));
+  run(controller);
+  EXPECT_EQ(view.events, (std::vector<std::string>{"no summary", "running", "idle", "failure"}));
   EXPECT_FALSE(controller.canSaveReport());
 
   controller.takePickedFile(FileRow::Original, script);
   view.events.clear();
-  controller.start();
-  EXPECT_EQ(view.events, (std::vector<std::string>{"busy", "idle"}));
+  run(controller);
+  EXPECT_EQ(view.events, (std::vector<std::string>{"running", "idle"}));
   EXPECT_FALSE(controller.canSaveReport());
   EXPECT_FALSE(controller.saveReport(m_dir.file("never.json")));
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("never.json")));
@@ -646,8 +752,8 @@ TEST_F(ReportTest, NoSummaryWhenThereIsNothingToSay) {
   controller.takePickedFile(FileRow::Original, original);
   controller.takePickedFile(FileRow::Mutation, vdFile);
   view.events.clear();
-  controller.start();
-  EXPECT_EQ(view.events, (std::vector<std::string>{"busy", "status", "status", "idle"}));
+  run(controller);
+  EXPECT_EQ(view.events, (std::vector<std::string>{"running", "status", "status", "idle"}));
   EXPECT_FALSE(controller.canSaveReport());
 }
 
@@ -664,7 +770,7 @@ TEST_F(ReportTest, AFailedSaveIsAWarningWithTheCause) {
     DialogController controller({original, mutation});
     RecordingView view;
     controller.setView(&view);
-    controller.start();
+    run(controller);
     const std::string chosen = dir.file("no-folder/report.json");
 
     EXPECT_FALSE(controller.saveReport(chosen));
@@ -686,7 +792,7 @@ TEST_F(ReportTest, AFailedSaveIsAWarningWithTheCause) {
 TEST_F(ReportTest, WorksWithoutAView) {
   const auto [original, mutation] = examplePair();
   DialogController controller({original, mutation, "-t"});
-  controller.start();
+  run(controller);
   ASSERT_TRUE(controller.canSaveReport());
   const std::string saved = m_dir.file("r.json");
   ASSERT_TRUE(controller.saveReport(saved));

@@ -104,6 +104,7 @@ TEST(ConversionReport, OfTheExamplePairGivesEveryFigure) {
   // The model line, the four topic lines and the 48 table lines up to the point tables.
   EXPECT_EQ(report["renamedLines"], 53);
   EXPECT_EQ(report["newObjectNumbers"], (Json{{"first", 999999}, {"last", 999999}}));
+  EXPECT_EQ(report["leftovers"], Json::array());
   EXPECT_EQ(report["original"], run.dir.file("original.itf"));
   EXPECT_EQ(report["mutation"], run.dir.file("mutation.itf"));
 
@@ -465,6 +466,26 @@ TEST(ConversionReport, OfARunThatNeverStartedGivesTheCause) {
   EXPECT_EQ(report["emptiedTables"], Json::array());
   EXPECT_EQ(report["newObjectNumbers"], nullptr);
   text::setUiLanguage(text::Language::German);
+}
+
+// A cancelled run says so, without a cause; the mutation file is as it was.
+TEST(ConversionReport, OfACancelledRunSaysSo) {
+  ScratchDir dir;
+  const std::string mutation = landCover(kLine);
+  platform::CancelToken cancel;
+  cancel.request();
+  Request request{dir.write("original.itf", landCover(kLine)), dir.write("mutation.itf", mutation),
+                  false, dir.file("report.json")};
+  request.cancel = &cancel;
+  const RunResult result = runStartCommand(request);
+
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_TRUE(result.cancelled);
+  const Json report = Json::parse(readFile(request.reportPath));
+  EXPECT_EQ(report["result"], "cancelled");
+  EXPECT_FALSE(report.contains("cause"));
+  EXPECT_EQ(readFile(request.mutation), mutation);
+  EXPECT_FALSE(std::filesystem::exists(testing::pathOf(dir.file("mutation.bak"))));
 }
 
 // A report that cannot be written, or would replace a file of the run, is not written; the

@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "support/test_files.h"
 #include "support/transfer_file.h"
+#include "text/run_summary.h"
 #include "text/text_catalogue.h"
 
 namespace orvanto::conversion {
@@ -255,6 +256,58 @@ TEST_F(ConversionRun, AnOldBackupIsReplaced) {
   const auto outcome = convertIn(dir, crlf({"SCNT"}), crlf({"SCNT", "new"}));
   ASSERT_TRUE(outcome.result.succeeded) << outcome.result.cause;
   EXPECT_EQ(outcome.backup, crlf({"SCNT", "new"}));
+}
+
+// ---- Files of an interrupted run -----------------------------------------------------
+
+// The new file, the backup's second name and the earlier backup of a run that was ended
+// from outside: named in the summary (and in the cause of a failure), never removed.
+TEST_F(ConversionRun, LeftoversOfAnInterruptedRunAreNamedAndKept) {
+  ScratchDir dir;
+  const std::vector<std::string> leftovers = {dir.write("mutation.itf~0badcafe.tmp", "SCNT\r\n"),
+                                              dir.write("mutation.bak~12345678.tmp", "old\r\n"),
+                                              dir.write("mutation.bak~00c0ffee.old", "older\r\n")};
+  // Names of other kinds are not the program's.
+  dir.write("mutation.itf~notours.tmp", "x");
+  dir.write("mutation.itf2~0badcafe.tmp", "x");
+  const auto outcome = convertIn(dir, crlf({"SCNT"}), crlf({"SCNT", "MODL MD01MOMN95FR24F"}));
+  ASSERT_TRUE(outcome.result.succeeded) << outcome.result.cause;
+  EXPECT_EQ(outcome.result.summary.leftovers, leftovers);
+  const std::vector<std::string> lines = text::summaryLines(outcome.result.summary);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), text::leftoversWarning(leftovers));
+  EXPECT_EQ(readFile(leftovers[0]), "SCNT\r\n");
+  EXPECT_EQ(readFile(leftovers[1]), "old\r\n");
+  EXPECT_EQ(readFile(leftovers[2]), "older\r\n");
+
+  // A failed run names them below its cause.
+  const auto failed =
+      convertRequest(dir, Request{dir.file("missing.itf"), dir.file("mutation.itf")});
+  ASSERT_FALSE(failed.result.succeeded);
+  EXPECT_EQ(failed.result.cause, dir.file("missing.itf") +
+                                     ": kann nicht zum Lesen ge\u00f6ffnet werden: Datei nicht "
+                                     "gefunden\n" +
+                                     text::leftoversWarning(leftovers));
+}
+
+// What a run that renamed the mutation file to its backup first left when it was ended from
+// outside: the backup and the unfinished new file, nothing under the mutation's name.
+TEST_F(ConversionRun, AMissingMutationFileWithItsBackupSaysWhereTheContentsAre) {
+  ScratchDir dir;
+  const std::string contents = crlf({"SCNT", "MODL DM01AVLV95FR24D"});
+  const std::string backup = dir.write("mutation.bak", contents);
+  const std::string partial = dir.write("mutation.itf~5a695dc7.tmp", "SCNT\r\n");
+  const Request request{dir.write("original.itf", crlf({"SCNT"})), dir.file("mutation.itf")};
+  const RunResult result = runStartCommand(request);
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_EQ(result.cause, request.mutation + ": Mutationsdatei nicht gefunden; die Sicherung " +
+                              backup +
+                              " ist vorhanden und enth\u00e4lt die Mutationsdatei, wie sie vor "
+                              "einer Konvertierung war\n" +
+                              text::leftoversWarning({partial}));
+  EXPECT_FALSE(platform::pathExists(request.mutation));
+  EXPECT_EQ(readFile(backup), contents);
+  EXPECT_EQ(readFile(partial), "SCNT\r\n");
 }
 
 // ---- Failures -------------------------------------------------------------------------

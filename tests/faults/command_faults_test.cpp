@@ -24,10 +24,13 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "faults/fault_support.h"
@@ -296,7 +299,7 @@ std::vector<CommandFault> commandFaults() {
                    {},
                    {"o.itf", "m.itf"},
                    kSameFile},
-      // A folder under the backup name cannot be removed, and the rename never replaces.
+      // A folder under the backup name is never replaced: the run does not start.
       CommandFault{"BackupNameIsAFolder",
                    [](const ScratchDir& dir) {
                      writePair(dir);
@@ -306,7 +309,7 @@ std::vector<CommandFault> commandFaults() {
                    },
                    {},
                    {"m.itf", "m.bak"},
-                   why(EEXIST)},
+                   says("steht ein Ordner", "un dossier porte le nom")},
       CommandFault{"ScriptMissing",
                    [](const ScratchDir& dir) {
                      dir.write("m.itf", pair().mutation);
@@ -371,10 +374,19 @@ TEST(CommandFaults, RunAfterAFailedRunConvertsTheRestoredFile) {
   EXPECT_TRUE(sameBytes(readBytes(dir.file("m.itf")), convertedClean(pair())));
 }
 
+// The files after a run that was cancelled: the mutation file as it was, nothing beside it.
+void expectCancelled(const ScratchDir& dir, const CommandResult& result) {
+  EXPECT_PRED2(contains, result.err, std::string(text::cancelledStatus(Language::German)));
+  EXPECT_FALSE(contains(result.err, std::string(text::failureMessage(Language::German))));
+  EXPECT_FALSE(contains(result.out, std::string(text::successStatus(false, Language::German))));
+  EXPECT_EQ(entries(dir.path().string()), std::set<std::string>{"m.itf"});
+  EXPECT_TRUE(sameBytes(readBytes(dir.file("m.itf")), readBytes(generatedPair().mutation)));
+}
+
 #if defined(_WIN32)
 
-// Files that another program holds open without sharing them: Windows refuses the rename of
-// the mutation file and the opening of the original with a sharing violation.
+// Files that another program holds open without sharing them: Windows refuses the replace
+// of the mutation file and the opening of the original with a sharing violation.
 struct HeldFile {
   const char* name;
   const char* held;  // the file another program holds
@@ -404,7 +416,19 @@ TEST_P(FilesHeldByAnotherProgram, AreReportedAsAccessDeniedAndLeftAsTheyWere) {
   EXPECT_PRED2(contains, result.err, dir.file(held.held));
   EXPECT_PRED2(contains, result.err,
                text::describeReason({platform::SystemProblem::AccessDenied, {}}, language));
-  EXPECT_TRUE(sameFiles(snapshot(dir.path().string()), before));
+  // The second name that the commit gave the held mutation file cannot go again while the
+  // other program holds it: it stays beside, named in the cause, with the mutation's bytes.
+  Files after = snapshot(dir.path().string());
+  for (auto entry = after.begin(); entry != after.end();) {
+    if (entry->first.rfind("m.bak~", 0) == 0) {
+      EXPECT_PRED2(contains, result.err, dir.file(entry->first));
+      EXPECT_TRUE(sameBytes(entry->second, before.at("m.itf")));
+      entry = after.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+  EXPECT_TRUE(sameFiles(after, before));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -437,104 +461,34 @@ TEST(CommandSignals, StatusLinesToAClosedPipeDoNotStopTheRun) {
       {{"m.bak", pair().mutation}, {"m.itf", convertedClean(pair())}, {"o.itf", pair().original}}));
 }
 
-// An original that a test feeds through a named pipe: every client that connects is sent
-// the whole text; `onClient` runs when one has connected, before anything is sent. The run
-// opens the original twice: to compare it with the mutation file, and to read it once it
-// has renamed the mutation file to its backup.
-class PipedOriginal {
- public:
-  PipedOriginal(std::string text, std::function<void()> onClient)
-      : m_name(L"\\\\.\\pipe\\orvanto-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-               std::to_wstring(::GetTickCount64())),
-        m_text(std::move(text)),
-        m_onClient(std::move(onClient)),
-        m_server([this] { serve(); }) {}
-  ~PipedOriginal() {
-    m_stop = true;
-    // A client of its own ends the wait for the next one.
-    const HANDLE last =
-        ::CreateFileW(m_name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (last != INVALID_HANDLE_VALUE) ::CloseHandle(last);
-    m_server.join();
-  }
-  PipedOriginal(const PipedOriginal&) = delete;
-  PipedOriginal& operator=(const PipedOriginal&) = delete;
-
-  std::string path() const { return platform::toUtf8(m_name); }
-
- private:
-  HANDLE listen() const {
-    return ::CreateNamedPipeW(m_name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
-                              PIPE_UNLIMITED_INSTANCES, 1 << 16, 1 << 16, 0, nullptr);
-  }
-
-  // Besides the instance that waits for a client, a second one is always there: a client
-  // that opens the pipe again at once never finds it busy, however late this thread runs.
-  void serve() {
-    HANDLE pipe = listen();
-    HANDLE spare = listen();
-    while (pipe != INVALID_HANDLE_VALUE) {
-      const bool client =
-          ::ConnectNamedPipe(pipe, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED;
-      if (m_stop || !client) break;
-      const HANDLE next = spare;
-      spare = listen();
-      m_onClient();
-      DWORD written = 0;
-      if (::WriteFile(pipe, m_text.data(), static_cast<DWORD>(m_text.size()), &written, nullptr)) {
-        ::FlushFileBuffers(pipe);  // until the client has read it all, or gone
-      }
-      ::CloseHandle(pipe);  // the end of the original for this client
-      pipe = next;
-    }
-    if (pipe != INVALID_HANDLE_VALUE) ::CloseHandle(pipe);
-    if (spare != INVALID_HANDLE_VALUE) ::CloseHandle(spare);
-  }
-
-  std::wstring m_name;
-  std::string m_text;
-  std::function<void()> m_onClient;
-  std::atomic<bool> m_stop{false};
-  std::thread m_server;
-};
-
-// Ctrl+C in the console of a run that has the mutation file renamed to its backup takes
-// effect once the run is over. The original comes through a named pipe, so that Ctrl+C can
-// be pressed at a known point: when the run opens it with the backup in place. The original
-// follows a second later, long after an interrupt without deferral would have ended the
-// process.
-TEST(CommandSignals, CtrlCDuringTheRunTakesEffectOnceTheFilesAreComplete) {
-  const FilePair small = samplePair(200, 200);
+// Ctrl+C in the console of a run, pressed while the new file is written: the run stops at
+// once, removes the new file and ends with exit code 130.
+TEST(CommandSignals, CtrlCStopsTheRunAtOnceAndLeavesTheFilesAsTheyWere) {
+  const GeneratedPair& pair = generatedPair();
   const ScratchDir dir;
-  dir.write("m.itf", small.mutation);
-  std::atomic<unsigned long> child{0};
-  bool interrupted = false;
-  const PipedOriginal original(small.original, [&] {
-    if (interrupted || !std::filesystem::exists(testing::pathOf(dir.file("m.bak")))) return;
-    interrupted = true;
-    while (child == 0) ::Sleep(1);
-    // Ctrl+C goes to every process of a console: this one joins the child's console for the
-    // moment and ignores it itself.
-    ::SetConsoleCtrlHandler(nullptr, TRUE);
-    ::FreeConsole();
-    if (::AttachConsole(child)) {
-      ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-      ::FreeConsole();
-    }
-    ::Sleep(1000);
-  });
+  std::filesystem::copy_file(testing::pathOf(pair.mutation), dir.path() / "m.itf");
   CommandOptions ownConsole = options("C");
   ownConsole.ownConsole = true;
-  BatchCommand command({original.path(), dir.file("m.itf")}, ownConsole);
-  child = command.pid();
+  BatchCommand command({pair.original, dir.file("m.itf")}, ownConsole);
+  ASSERT_TRUE(waitForTheNewFile(dir.file("m.itf"), command)) << "the run ended first";
+  // Ctrl+C goes to every process of a console: this one joins the child's console for the
+  // moment and ignores it itself.
+  ::SetConsoleCtrlHandler(nullptr, TRUE);
+  ::FreeConsole();
+  const auto pressed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(::AttachConsole(command.pid()));
+  ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  ::FreeConsole();
   const CommandResult result = command.finish();
+  const auto latency = std::chrono::steady_clock::now() - pressed;
   ::SetConsoleCtrlHandler(nullptr, FALSE);
 
-  ASSERT_TRUE(interrupted) << "the run did not open the original after the rename";
-  EXPECT_EQ(static_cast<unsigned long>(result.status), STATUS_CONTROL_C_EXIT) << result.err;
-  EXPECT_PRED2(contains, result.out, std::string(text::successStatus(false, Language::German)));
-  EXPECT_TRUE(sameFiles(snapshot(dir.path().string()),
-                        {{"m.bak", small.mutation}, {"m.itf", convertedClean(small)}}));
+  std::printf("the run ended %lld ms after Ctrl+C\n",
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(latency).count()));
+  EXPECT_EQ(result.status, 130) << result.err;
+  expectCancelled(dir, result);
+  EXPECT_LT(latency, std::chrono::seconds(30));
 }
 
 #else
@@ -559,44 +513,48 @@ TEST(CommandSignals, StatusLinesToAClosedPipeDoNotStopTheRun) {
       {{"m.bak", pair().mutation}, {"m.itf", convertedClean(pair())}, {"o.itf", pair().original}}));
 }
 
-// An interrupt that arrives while the run has the mutation file renamed to its backup
-// takes effect once the run is over. The original is a named pipe, so that the interrupt
-// can be sent at a known point: when the run has opened it.
-TEST(CommandSignals, AnInterruptDuringTheRunTakesEffectOnceTheFilesAreComplete) {
-  const FilePair small = samplePair(200, 200);
+// A request to end the batch command, sent while the new file is written: the run stops at
+// once, removes the new file and ends by the same signal, so that a shell loop sees 128 +
+// the signal (130 for SIGINT, 143 for SIGTERM). A second request during the clean-up does
+// not interrupt it.
+struct EndRequest {
+  const char* name;
+  int signal;
+  int second = 0;  // sent right after the first; 0: none
+};
+void PrintTo(const EndRequest& value, std::ostream* os) { *os << value.name; }
+
+class CommandEndRequests : public ::testing::TestWithParam<EndRequest> {};
+
+TEST_P(CommandEndRequests, StopTheRunAtOnceAndLeaveTheFilesAsTheyWere) {
+  const EndRequest& request = GetParam();
+  const GeneratedPair& pair = generatedPair();
   const ScratchDir dir;
-  const std::string original = dir.file("o.itf");
-  dir.write("m.itf", small.mutation);
-  ASSERT_EQ(::mkfifo(original.c_str(), 0600), 0);
-  const auto previousPipeAction = ::signal(SIGPIPE, SIG_IGN);
-  BatchCommand command({original, dir.file("m.itf")}, options("C"));
-
-  // Opening the pipe for writing succeeds once the run has opened it for reading.
-  int writer = -1;
-  while ((writer = ::open(original.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
-         !command.ended()) {
-    ::usleep(1000);
-  }
-  ASSERT_GE(writer, 0) << "the run did not open the original";
-  ASSERT_EQ(::kill(command.pid(), SIGINT), 0);
-  ::fcntl(writer, F_SETFL, 0);
-  std::size_t done = 0;
-  while (done < small.original.size()) {
-    const ssize_t n = ::write(writer, small.original.data() + done, small.original.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(writer);
+  std::filesystem::copy_file(pair.mutation, dir.path() / "m.itf");
+  BatchCommand command({pair.original, dir.file("m.itf")}, options("C"));
+  ASSERT_TRUE(waitForTheNewFile(dir.file("m.itf"), command)) << "the run ended first";
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(command.pid(), request.signal), 0);
+  if (request.second != 0) ::kill(command.pid(), request.second);
   const CommandResult result = command.finish();
-  ::signal(SIGPIPE, previousPipeAction);
+  const auto latency = std::chrono::steady_clock::now() - sent;
 
-  EXPECT_EQ(result.signal, SIGINT);
-  EXPECT_PRED2(contains, result.out, std::string(text::successStatus(false, Language::German)));
-  // The original was a pipe: the clean result comes from a run on a plain file.
-  EXPECT_TRUE(sameFiles(
-      snapshot(dir.path().string()),
-      {{"m.bak", small.mutation}, {"m.itf", convertedClean(small)}, {"o.itf", "<special file>"}}));
+  std::printf("the run ended %lld ms after the signal\n",
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(latency).count()));
+  EXPECT_FALSE(result.exited) << result.err;
+  EXPECT_EQ(result.signal, request.signal);
+  expectCancelled(dir, result);
+  // Generous: the sanitizers' builds run the same test.
+  EXPECT_LT(latency, std::chrono::seconds(30));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CommandEndRequests,
+    ::testing::Values(EndRequest{"Interrupt", SIGINT}, EndRequest{"Termination", SIGTERM},
+                      EndRequest{"HangUp", SIGHUP},
+                      EndRequest{"SecondRequestDuringTheCleanUp", SIGINT, SIGTERM}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 #endif
 

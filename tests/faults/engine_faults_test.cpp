@@ -38,13 +38,6 @@ const FilePair& smallPair() {
 // The system's reason for `error` as the cause words it, in the language of the run.
 std::string reason(int error) { return text::describeReason(platform::systemReason(error)); }
 
-// The note that the mutation file's contents are kept in the backup `path`.
-std::string contentsKeptIn(const std::string& path) {
-  return text::uiLanguage() == text::Language::French
-             ? "contenu d'avant la conversion est conserv\u00e9 dans " + path
-             : "Inhalt von vor der Konvertierung ist in " + path + " erhalten";
-}
-
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -146,32 +139,47 @@ INSTANTIATE_TEST_SUITE_P(
                       return f.original;
                     },
                     EACCES},
-        // The mutation file is read under its backup name, so the cause names the backup.
         SingleFault{"MutationUnreadable", smallPair,
                     [](const RunFolder& f, faults::Plan& plan) {
-                      plan.onOpen = [p = f.backup](const std::string& path, bool reading) {
+                      plan.onOpen = [p = f.mutation](const std::string& path, bool reading) {
                         return path == p && reading ? EACCES : 0;
+                      };
+                      return f.mutation;
+                    },
+                    EACCES},
+        SingleFault{"NewFileNotOnTheDisk", smallPair,
+                    [](const RunFolder& f, faults::Plan& plan) {
+                      plan.onFlush = [p = f.mutation](const std::string& path) {
+                        return isOrBeside(path, p) ? EIO : 0;
+                      };
+                      return f.mutation;
+                    },
+                    EIO},
+        SingleFault{"BackupCannotBeMade", smallPair,
+                    [](const RunFolder& f, faults::Plan& plan) {
+                      plan.onLink = [p = f.mutation](const std::string& from, const std::string&) {
+                        return from == p ? EACCES : 0;
                       };
                       return f.backup;
                     },
                     EACCES},
-        SingleFault{"MutationCannotBeRenamed", smallPair,
+        SingleFault{"NewFileCannotTakeThePath", smallPair,
                     [](const RunFolder& f, faults::Plan& plan) {
                       plan.onRename = [p = f.mutation](const std::string& from,
                                                        const std::string&) {
-                        return from == p ? EPERM : 0;
+                        return isOrBeside(from, p) ? EPERM : 0;
                       };
                       return f.mutation;
                     },
                     EPERM},
         SingleFault{
-            "ReadErrorMidBackup", largePair,
+            "ReadErrorMidMutation", largePair,
             [](const RunFolder& f, faults::Plan& plan) {
-              auto read = std::make_shared<NthCall>(NthCall{exactlyOrBeside(f.backup), 2, EIO});
+              auto read = std::make_shared<NthCall>(NthCall{exactlyOrBeside(f.mutation), 2, EIO});
               plan.onRead = [read](const std::string& path, std::size_t) {
                 return read->fire(path);
               };
-              return f.backup;
+              return f.mutation;
             },
             EIO},
         SingleFault{
@@ -186,23 +194,21 @@ INSTANTIATE_TEST_SUITE_P(
             EIO}),
     [](const ::testing::TestParamInfo<SingleFault>& info) { return info.param.name; });
 
-TEST(EngineFaults, OldBackupThatCannotBeSetAsideStopsTheRunWithBothFilesKept) {
+TEST(EngineFaults, AnEarlierBackupThatCannotBeKeptStopsTheRunWithBothFilesKept) {
   const RunFolder folder(smallPair());
   const std::string oldBackup = "an older backup\r\n";
   testing::writeFile(folder.backup, oldBackup);
   faults::Plan plan;
-  // The old backup is moved to a name beside it ("m.bak~xxxxxxxx.old") before the run.
-  plan.onRename = [p = folder.backup](const std::string& from, const std::string& to) {
-    return from == p && to.rfind(p + "~", 0) == 0 ? EPERM : 0;
+  // The earlier backup gets a second name ("m.bak~xxxxxxxx.old") until the commit is done.
+  plan.onLink = [p = folder.backup](const std::string& from, const std::string&) {
+    return from == p ? EACCES : 0;
   };
   ConversionRun run;
   {
     const faults::ScopedPlan scoped(plan);
     run = runConversion(folder);
   }
-  // The rename refuses to replace the backup that stayed.
-  expectFailureReport(run, folder.mutation, EEXIST);
-  EXPECT_PRED2(contains, run.result.cause, folder.backup);
+  expectFailureReport(run, folder.backup, EACCES);
   EXPECT_EQ(entries(folder.dir.path().string()),
             (std::set<std::string>{"m.bak", "m.itf", "o.itf"}));
   EXPECT_TRUE(sameBytes(readBytes(folder.mutation), folder.before.mutation));
@@ -236,54 +242,39 @@ TEST(EngineFaults, OldBackupSurvivesAFailedRunAndGivesWayAfterASuccessfulOne) {
   EXPECT_TRUE(sameBytes(readBytes(folder.mutation), convertedClean(largePair())));
 }
 
-// ---- The restore itself fails: the backup keeps the data and the cause says where ---
+// ---- The restore itself fails: the cause says where the data is -------------------
 
-struct RestoreFault {
-  const char* name;
-  // Adds the failure of one restore step to a plan whose write to the output fails.
-  std::function<void(const RunFolder&, faults::Plan&)> inject;
-  int error;
-};
-void PrintTo(const RestoreFault& value, std::ostream* os) { *os << value.name; }
-
-class EngineRestoreFault : public ::testing::TestWithParam<RestoreFault> {};
-
-TEST_P(EngineRestoreFault, KeepsTheBackupAndNamesIt) {
-  const RestoreFault& fault = GetParam();
-  const RunFolder folder(largePair());
+// The new file cannot take the path after the backup took the old file; the earlier
+// backup then cannot be put back under the backup name either.
+TEST(EngineFaults, AnEarlierBackupThatCannotBePutBackIsNamed) {
+  const RunFolder folder(smallPair());
+  const std::string oldBackup = "an older backup\r\n";
+  testing::writeFile(folder.backup, oldBackup);
   faults::Plan plan;
-  auto write = std::make_shared<NthCall>(NthCall{exactlyOrBeside(folder.mutation), 2, ENOSPC});
-  plan.onWrite = [write](const std::string& path, std::size_t) { return write->fire(path); };
-  fault.inject(folder, plan);
+  plan.onRename = [&](const std::string& from, const std::string&) {
+    if (isOrBeside(from, folder.mutation)) return EPERM;
+    return isOrBeside(from, folder.backup) && from.substr(from.size() - 4) == ".old" ? EACCES : 0;
+  };
   ConversionRun run;
   {
     const faults::ScopedPlan scoped(plan);
     run = runConversion(folder);
   }
-  ASSERT_TRUE(write->fired());
-  // The first failure, then where the data is.
-  expectFailureReport(run, folder.mutation, ENOSPC);
-  EXPECT_PRED2(contains, run.result.cause, reason(fault.error));
-  EXPECT_PRED2(contains, run.result.cause, contentsKeptIn(folder.backup));
-  // Nothing of the user's data was deleted: the backup holds the mutation as it was.
+  expectFailureReport(run, folder.mutation, EPERM);
+  EXPECT_PRED2(contains, run.result.cause, reason(EACCES));
+  // The mutation file is as it was; the backup name holds it too, and the cause names the
+  // earlier backup's place.
+  EXPECT_TRUE(sameBytes(readBytes(folder.mutation), folder.before.mutation));
   EXPECT_TRUE(sameBytes(readBytes(folder.backup), folder.before.mutation));
-  EXPECT_TRUE(sameBytes(readBytes(folder.original), folder.before.original));
-  const std::set<std::string> left = entries(folder.dir.path().string());
-  EXPECT_EQ(left.count("m.itf"), 0U);  // the unfinished new file is gone
-  EXPECT_EQ(left.size(), 2U);
+  std::string kept;
+  for (const std::string& name : entries(folder.dir.path().string())) {
+    if (name.rfind("m.bak~", 0) == 0) kept = folder.dir.file(name);
+  }
+  ASSERT_FALSE(kept.empty());
+  EXPECT_PRED2(contains, run.result.cause, kept);
+  EXPECT_TRUE(sameBytes(readBytes(kept), oldBackup));
+  EXPECT_EQ(entries(folder.dir.path().string()).size(), 4U);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, EngineRestoreFault,
-    ::testing::Values(RestoreFault{"RenameBackFails",
-                                   [](const RunFolder& f, faults::Plan& plan) {
-                                     plan.onRename = [p = f.backup](const std::string& from,
-                                                                    const std::string&) {
-                                       return from == p ? EACCES : 0;
-                                     };
-                                   },
-                                   EACCES}),
-    [](const ::testing::TestParamInfo<RestoreFault>& info) { return info.param.name; });
 
 TEST(EngineFaults, PartialOutputThatCannotBeRemovedStaysOutOfTheWay) {
   const RunFolder folder(largePair());
@@ -301,8 +292,8 @@ TEST(EngineFaults, PartialOutputThatCannotBeRemovedStaysOutOfTheWay) {
   ASSERT_TRUE(write->fired());
   expectFailureReport(run, folder.mutation, ENOSPC);
   EXPECT_PRED2(contains, run.result.cause, reason(EBUSY));
-  // The mutation file is back under its own name; the unfinished file stays under a name
-  // of its own, so a later run cannot take it for the mutation file.
+  // The mutation file was never touched; the unfinished file stays under a name of its
+  // own, so a later run cannot take it for the mutation file.
   EXPECT_TRUE(sameBytes(readBytes(folder.mutation), folder.before.mutation));
   EXPECT_TRUE(sameBytes(readBytes(folder.original), folder.before.original));
   const std::set<std::string> left = entries(folder.dir.path().string());
@@ -317,42 +308,33 @@ TEST(EngineFaults, PartialOutputThatCannotBeRemovedStaysOutOfTheWay) {
   }
 }
 
-TEST(EngineFaults, FileCreatedUnderTheMutationPathDuringTheRunIsNeverOverwritten) {
-  const RunFolder folder(smallPair());
+// Another program writes the mutation file anew, replaces it (where the system lets it:
+// not on Windows while the run reads it) or removes it while the run reads it: the run
+// fails and leaves the path as the other program left it.
+TEST(EngineFaults, AMutationChangedDuringTheRunIsNeverReplaced) {
   const std::string intruder = "written by another program\r\n";
-  faults::Plan plan;
-  // Right after the rename, while the backup is opened, another program creates a file
-  // under the mutation path.
-  plan.onOpen = [&](const std::string& path, bool reading) {
-    if (path == folder.backup && reading) testing::writeFile(folder.mutation, intruder);
-    return 0;
-  };
-  ConversionRun run;
-  {
-    const faults::ScopedPlan scoped(plan);
-    run = runConversion(folder);
-  }
-  expectFailureReport(run, folder.mutation, EEXIST);
-  EXPECT_PRED2(contains, run.result.cause, contentsKeptIn(folder.backup));
-  EXPECT_TRUE(sameBytes(readBytes(folder.mutation), intruder));
-  EXPECT_TRUE(sameBytes(readBytes(folder.backup), folder.before.mutation));
-  EXPECT_TRUE(sameBytes(readBytes(folder.original), folder.before.original));
-  EXPECT_EQ(entries(folder.dir.path().string()),
-            (std::set<std::string>{"m.bak", "m.itf", "o.itf"}));
-}
-
-// ---- Files deleted while they are read: the open files are read to their end --------
-
-TEST(EngineFaults, InputsDeletedDuringTheRunAreStillReadCompletely) {
-  const std::string expected = convertedClean(largePair());
-  for (const bool deleteBackup : {true, false}) {
-    SCOPED_TRACE(deleteBackup ? "backup deleted" : "original deleted");
+  std::vector<std::string> changes = {"written anew", "removed"};
+#if !defined(_WIN32)
+  changes.push_back("replaced");
+#endif
+  for (const std::string& change : changes) {
+    SCOPED_TRACE(change);
+    const bool remove = change == "removed";
     const RunFolder folder(largePair());
-    const std::string victim = deleteBackup ? folder.backup : folder.original;
-    bool deleted = false;
+    bool changed = false;
     faults::Plan plan;
     plan.onRead = [&](const std::string& path, std::size_t) {
-      if (path == victim && !deleted) deleted = ::unlink(victim.c_str()) == 0;
+      if (path == folder.mutation && !changed) {
+        changed = true;
+        if (remove) {
+          ::unlink(folder.mutation.c_str());
+        } else if (change == "written anew") {
+          testing::writeFile(folder.mutation, intruder);
+        } else {
+          testing::writeFile(folder.mutation + ".x", intruder);
+          ::rename((folder.mutation + ".x").c_str(), folder.mutation.c_str());
+        }
+      }
       return 0;
     };
     ConversionRun run;
@@ -360,12 +342,127 @@ TEST(EngineFaults, InputsDeletedDuringTheRunAreStillReadCompletely) {
       const faults::ScopedPlan scoped(plan);
       run = runConversion(folder);
     }
-    ASSERT_TRUE(deleted);
-    EXPECT_TRUE(run.result.succeeded) << run.result.cause;
-    EXPECT_TRUE(sameBytes(readBytes(folder.mutation), expected));
-    const std::set<std::string> left = deleteBackup ? std::set<std::string>{"m.itf", "o.itf"}
-                                                    : std::set<std::string>{"m.bak", "m.itf"};
-    EXPECT_EQ(entries(folder.dir.path().string()), left);
+    ASSERT_TRUE(changed);
+    EXPECT_FALSE(run.result.succeeded);
+    EXPECT_PRED2(contains, run.result.cause, folder.mutation);
+    EXPECT_PRED2(contains, run.result.cause,
+                 text::describeReason(platform::changedMeanwhileReason()));
+    Files expected{{"o.itf", folder.before.original}};
+    if (!remove) expected["m.itf"] = intruder;
+    EXPECT_TRUE(sameFiles(snapshot(folder.dir.path().string()), expected));
+  }
+}
+
+// ---- An original deleted while it is read: the open file is read to its end --------
+
+TEST(EngineFaults, AnOriginalDeletedDuringTheRunIsStillReadCompletely) {
+  const RunFolder folder(largePair());
+  bool deleted = false;
+  faults::Plan plan;
+  plan.onRead = [&](const std::string& path, std::size_t) {
+    if (path == folder.original && !deleted) deleted = ::unlink(folder.original.c_str()) == 0;
+    return 0;
+  };
+  ConversionRun run;
+  {
+    const faults::ScopedPlan scoped(plan);
+    run = runConversion(folder);
+  }
+  ASSERT_TRUE(deleted);
+  EXPECT_TRUE(run.result.succeeded) << run.result.cause;
+  EXPECT_TRUE(
+      sameFiles(snapshot(folder.dir.path().string()),
+                {{"m.itf", convertedClean(largePair())}, {"m.bak", folder.before.mutation}}));
+}
+
+// ---- A cancel, at every step of the run ---------------------------------------------
+
+// The user cancels at the n-th read of either input or write of the new file, for n = 1,
+// 2, ... until a run converts before the cancel comes (the cancel then waits in vain). A
+// cancelled run removes its new file and leaves everything else as it was; the report
+// says so.
+TEST(EngineCancel, ACancelAtAnyReadOrWriteStopsTheRunAndLeavesTheFilesAsTheyWere) {
+  const std::string expected = convertedClean(largePair());
+  for (const Op op : {Op::Read, Op::Write}) {
+    int cancelled = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE((op == Op::Read ? "read " : "write ") + std::to_string(n));
+      const RunFolder folder(largePair());
+      platform::CancelToken cancel;
+      int calls = 0;
+      const auto count = [&](const std::string& path) {
+        if (isOrBeside(path, folder.mutation) || path == folder.original) {
+          if (++calls == n) cancel.request();
+        }
+        return 0;
+      };
+      faults::Plan plan;
+      if (op == Op::Read) {
+        plan.onRead = [&](const std::string& path, std::size_t) { return count(path); };
+      } else {
+        plan.onWrite = [&](const std::string& path, std::size_t) { return count(path); };
+      }
+      ConversionRun run;
+      {
+        const faults::ScopedPlan scoped(plan);
+        run = runConversion(folder, &cancel);
+      }
+      if (!cancel.requested()) {
+        EXPECT_TRUE(run.result.succeeded) << run.result.cause;
+        EXPECT_TRUE(sameBytes(readBytes(folder.mutation), expected));
+        break;
+      }
+      ++cancelled;
+      EXPECT_FALSE(run.result.succeeded);
+      EXPECT_TRUE(run.result.cancelled);
+      EXPECT_EQ(run.result.cause, text::cancelledStatus());
+      EXPECT_FALSE(contains(run.statusTexts, std::string(text::successStatus(false))));
+      expectRestored(folder);
+    }
+    EXPECT_GT(cancelled, 1);
+  }
+}
+
+// Once the new file is on the disk the commit goes to its end whatever is requested
+// meanwhile; a cancel while the new file is flushed still stops the run.
+TEST(EngineCancel, ACancelDuringTheCommitLetsItFinish) {
+  for (const bool duringTheFlush : {true, false}) {
+    SCOPED_TRACE(duringTheFlush ? "during the flush of the new file" : "during the commit");
+    const RunFolder folder(smallPair());
+    testing::writeFile(folder.backup, "an older backup\r\n");
+    platform::CancelToken cancel;
+    faults::Plan plan;
+    if (duringTheFlush) {
+      plan.onFlush = [&](const std::string&) {
+        cancel.request();
+        return 0;
+      };
+    } else {
+      plan.onLink = [&](const std::string&, const std::string&) {
+        cancel.request();
+        return 0;
+      };
+    }
+    ConversionRun run;
+    {
+      const faults::ScopedPlan scoped(plan);
+      run = runConversion(folder, &cancel);
+    }
+    ASSERT_TRUE(cancel.requested());
+    if (duringTheFlush) {
+      EXPECT_TRUE(run.result.cancelled);
+      EXPECT_TRUE(
+          sameFiles(snapshot(folder.dir.path().string()), {{"m.itf", folder.before.mutation},
+                                                           {"m.bak", "an older backup\r\n"},
+                                                           {"o.itf", folder.before.original}}));
+    } else {
+      EXPECT_TRUE(run.result.succeeded) << run.result.cause;
+      EXPECT_FALSE(run.result.cancelled);
+      EXPECT_TRUE(
+          sameFiles(snapshot(folder.dir.path().string()), {{"m.itf", convertedClean(smallPair())},
+                                                           {"m.bak", folder.before.mutation},
+                                                           {"o.itf", folder.before.original}}));
+    }
   }
 }
 
@@ -416,22 +513,20 @@ TEST_P(EngineFaultSweep, EveryCallFailingInTurnConvertsCompletelyOrRestores) {
       break;
     }
   }
-  // Removing an old backup that is not there is the one failure a run ignores.
-  if (sweep.op != Op::Remove) {
-    EXPECT_GT(failures, 0);
-  }
+  EXPECT_GT(failures, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, EngineFaultSweep,
     ::testing::Values(SweepCase{"OpenOriginal", Op::Open, SweepCase::Original},
-                      SweepCase{"OpenBackup", Op::Open, SweepCase::Backup},
-                      SweepCase{"CreateOutput", Op::Open, SweepCase::Mutation},
+                      SweepCase{"OpenMutationAndCreateOutput", Op::Open, SweepCase::Mutation},
                       SweepCase{"ReadOriginal", Op::Read, SweepCase::Original},
-                      SweepCase{"ReadBackup", Op::Read, SweepCase::Backup},
+                      SweepCase{"ReadMutation", Op::Read, SweepCase::Mutation},
                       SweepCase{"WriteOutput", Op::Write, SweepCase::Mutation},
-                      SweepCase{"RemoveOldBackup", Op::Remove, SweepCase::Backup},
-                      SweepCase{"RenameMutation", Op::Rename, SweepCase::Mutation}),
+                      SweepCase{"FlushOutput", Op::Flush, SweepCase::Mutation},
+                      SweepCase{"LinkMutation", Op::Link, SweepCase::Mutation},
+                      SweepCase{"RenameBackup", Op::Rename, SweepCase::Backup},
+                      SweepCase{"RenameOutput", Op::Rename, SweepCase::Mutation}),
     [](const ::testing::TestParamInfo<SweepCase>& info) { return info.param.name; });
 
 }  // namespace

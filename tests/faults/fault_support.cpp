@@ -1,8 +1,13 @@
 #include "faults/fault_support.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
+
+#include "pair_generator.h"
+#include "platform/file_system.h"
 
 namespace orvanto::faulttest {
 
@@ -149,19 +154,39 @@ Files snapshot(const std::string& folder) {
   return ::testing::AssertionFailure() << "the files differ:" << differences;
 }
 
+const GeneratedPair& generatedPair() {
+  static const testing::ScratchDir folder;
+  static const GeneratedPair pair = [] {
+    GeneratedPair files{folder.file("original.itf"), folder.file("mutation.itf")};
+    bench::generatePair(1, bench::kDefaultSeed, files.original, files.mutation);
+    return files;
+  }();
+  return pair;
+}
+
+bool waitForTheNewFile(const std::string& mutation, testing::BatchCommand& command) {
+  // The test looks at the folder every millisecond; the run takes a good part of a second.
+  while (platform::namesBeside(mutation, "tmp").empty()) {
+    if (command.ended()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 RunFolder::RunFolder(const FilePair& pair)
     : original(dir.write("o.itf", pair.original)),
       mutation(dir.write("m.itf", pair.mutation)),
       backup(dir.file("m.bak")),
       before(pair) {}
 
-ConversionRun runConversion(const RunFolder& folder) {
+ConversionRun runConversion(const RunFolder& folder, const platform::CancelToken* cancel) {
   ConversionRun run;
-  run.result = conversion::runStartCommand(conversion::Request{folder.original, folder.mutation},
-                                           [&run](const std::string& text) {
-                                             run.statusTexts += text;
-                                             run.statusTexts += '\n';
-                                           });
+  conversion::Request request{folder.original, folder.mutation};
+  request.cancel = cancel;
+  run.result = conversion::runStartCommand(request, [&run](const std::string& text) {
+    run.statusTexts += text;
+    run.statusTexts += '\n';
+  });
   return run;
 }
 
@@ -207,6 +232,14 @@ platform::faults::Plan failingPlan(Op op, const std::shared_ptr<NthCall>& call) 
       plan.onRename = [call](const std::string& from, const std::string&) {
         return call->fire(from);
       };
+      break;
+    case Op::Link:
+      plan.onLink = [call](const std::string& from, const std::string&) {
+        return call->fire(from);
+      };
+      break;
+    case Op::Flush:
+      plan.onFlush = [call](const std::string& p) { return call->fire(p); };
       break;
   }
   return plan;

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "conversion/start_command.h"
+#include "platform/cancel_token.h"
 #include "platform/fault_injection.h"
+#include "support/batch_command.h"
 #include "support/test_files.h"
 
 // Helpers shared by the fault and bad-input tests: a realistic file pair, a conversion run
@@ -28,6 +30,19 @@ struct FilePair {
   std::string mutation;
 };
 FilePair samplePair(std::size_t fillerBytes, std::size_t longLineBytes);
+
+// The benchmark's generated pair at scale 1 (about 75 MiB each), written once per test
+// program into a folder of its own: a run on it lasts long enough to be ended from outside
+// at chosen instants.
+struct GeneratedPair {
+  std::string original;  // paths
+  std::string mutation;
+};
+const GeneratedPair& generatedPair();
+
+// Waits until the run of `command` on `mutation` has created its new file beside it
+// ("<mutation>~xxxxxxxx.tmp"); false when the command ended first.
+bool waitForTheNewFile(const std::string& mutation, testing::BatchCommand& command);
 
 // The whole contents of a file, read in one piece (files here run to hundreds of MiB).
 std::string readBytes(const std::string& path);
@@ -58,12 +73,12 @@ struct RunFolder {
 };
 
 // Converts the folder's files (normal mode) with the start command, collecting the status
-// texts.
+// texts; `cancel`, when given, may stop it.
 struct ConversionRun {
   conversion::RunResult result;
   std::string statusTexts;  // every status text, each followed by "\n"
 };
-ConversionRun runConversion(const RunFolder& folder);
+ConversionRun runConversion(const RunFolder& folder, const platform::CancelToken* cancel = nullptr);
 
 // What a clean run makes of `pair`: the converted mutation file.
 std::string convertedClean(const FilePair& pair);
@@ -91,7 +106,7 @@ struct NthCall {
 };
 
 // A plan in which `call` decides the outcome of every call of one operation.
-enum class Op { Open, Read, Write, Remove, Rename };
+enum class Op { Open, Read, Write, Remove, Rename, Link, Flush };
 platform::faults::Plan failingPlan(Op op, const std::shared_ptr<NthCall>& call);
 
 }  // namespace orvanto::faulttest

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "platform/file_error.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
@@ -147,6 +150,120 @@ TEST(SameExistingFile, RecognisesOneFileUnderDifferentNames) {
   }
 }
 
+// One name of a file, however it is spelt, as against two names (hard links) of one file.
+TEST(SameName, TellsOneNameFromTwoNamesOfOneFile) {
+  ScratchDir dir;
+  const std::string linked = dir.write("linked.itf", "linked");
+  const std::string single = dir.write("single.itf", "single");
+  const std::string second = dir.file("second.itf");
+  std::filesystem::create_hard_link(testing::pathOf(linked), testing::pathOf(second));
+  struct Case {
+    std::string first;
+    std::string second;
+    bool same;
+  };
+  std::vector<Case> cases = {
+      {linked, linked, true},  {linked, dir.file("./linked.itf"), true},
+      {linked, second, false}, {single, dir.file("./single.itf"), true},
+      {single, linked, false}, {single, dir.file("missing.itf"), false},
+  };
+#if defined(_WIN32)
+  cases.push_back({linked, dir.file("LINKED.ITF"), true});
+  cases.push_back({single, dir.file("Single.Itf"), true});
+#endif
+  for (const auto& c : cases) {
+    EXPECT_EQ(sameName(c.first, c.second), c.same) << c.first << " / " << c.second;
+  }
+}
+
+TEST(LinkFile, GivesASecondNameAndNeverReplaces) {
+  ScratchDir dir;
+  const std::string file = dir.write("m.itf", "contents\r\n");
+  const std::string taken = dir.write("taken.itf", "kept\r\n");
+  ASSERT_TRUE(linkFile(file, dir.file("second.itf")));
+  EXPECT_TRUE(sameExistingFile(file, dir.file("second.itf")));
+  try {
+    linkFile(file, taken);
+    ADD_FAILURE() << "replaced a file";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation(), FileOperation::Link);
+    EXPECT_EQ(error.path(), file);
+    EXPECT_EQ(error.target(), taken);
+    EXPECT_EQ(error.reason().problem, SystemProblem::AlreadyExists);
+  }
+  EXPECT_EQ(readFile(taken), "kept\r\n");
+  // A file system without hard links is told apart from other failures.
+  faults::Plan plan;
+  plan.onLink = [](const std::string&, const std::string& to) {
+    return to.find("fat") != std::string::npos ? EPERM : EIO;
+  };
+  const faults::ScopedPlan scoped(plan);
+  EXPECT_FALSE(linkFile(file, dir.file("fat.itf")));
+  EXPECT_THROW(linkFile(file, dir.file("other.itf")), FileError);
+  EXPECT_FALSE(pathExists(dir.file("fat.itf")));
+}
+
+TEST(CopyToNewFile, CopiesIntoANewFileOnlyAndRemovesAHalfCopy) {
+  ScratchDir dir;
+  const std::string bytes = std::string(3 << 20, 'x') + "\r\nend";
+  const std::string file = dir.write("m.itf", bytes);
+  copyToNewFile(file, dir.file("copy.itf"));
+  EXPECT_EQ(readFile(dir.file("copy.itf")), bytes);
+  EXPECT_FALSE(sameExistingFile(file, dir.file("copy.itf")));
+  EXPECT_THROW(copyToNewFile(file, dir.file("copy.itf")), FileError);
+  EXPECT_EQ(readFile(dir.file("copy.itf")), bytes);
+
+  for (const bool failWrite : {true, false}) {
+    faults::Plan plan;
+    if (failWrite) {
+      plan.onWrite = [](const std::string&, std::size_t) { return ENOSPC; };
+    } else {
+      plan.onFlush = [](const std::string&) { return EIO; };
+    }
+    const faults::ScopedPlan scoped(plan);
+    EXPECT_THROW(copyToNewFile(file, dir.file("half.itf")), FileError);
+    EXPECT_FALSE(pathExists(dir.file("half.itf")));
+  }
+}
+
+TEST(StampOf, ChangesWithTheFileAndNotWithItsNames) {
+  ScratchDir dir;
+  const std::string file = dir.write("m.itf", "old\r\n");
+  const std::optional<FileStamp> before = stampOf(file);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->size, 5U);
+  ASSERT_TRUE(linkFile(file, dir.file("second.itf")));
+  EXPECT_EQ(stampOf(dir.file("second.itf")), before);
+  {
+    LineReader reader(file);
+    EXPECT_EQ(reader.stamp(), *before);
+  }
+  writeFile(file, "new!\r\n");
+  EXPECT_NE(stampOf(file), before);
+  EXPECT_FALSE(stampOf(dir.file("missing.itf")));
+}
+
+TEST(NamesBeside, FindsTheNamesThatClaimNameBesideGives) {
+  ScratchDir dir;
+  const std::string path = dir.write("m17.itf", "m");
+  std::vector<std::string> claimed;
+  for (int i = 0; i < 2; ++i) {
+    claimed.push_back(claimNameBeside(path, "tmp", [](const std::string& name) {
+      RawFile(name, RawFile::Mode::CreateNew).close();
+    }));
+  }
+  std::sort(claimed.begin(), claimed.end());
+  for (const char* other : {"m17.itf~0badcafe.old", "m17.itf~0badcaf.tmp", "m17.itf~0BADCAFE.tmp",
+                            "m17.itf~0badcafe.tmpx", "m17.itfx~0badcafe.tmp",
+                            "xm17.itf~0badcafe.tmp", "m17.itf~0badcafe~12345678.tmp"}) {
+    dir.write(other, "not a name of the program's");
+  }
+  EXPECT_EQ(namesBeside(path, "tmp"), claimed);
+  EXPECT_EQ(namesBeside(path, "old"), std::vector<std::string>{dir.file("m17.itf~0badcafe.old")});
+  EXPECT_TRUE(namesBeside(dir.file("other.itf"), "tmp").empty());
+  EXPECT_TRUE(namesBeside(dir.file("missing/m17.itf"), "tmp").empty());
+}
+
 TEST(RenameAside, MovesTheFileToAFreshNameBesideIt) {
   ScratchDir dir;
   const std::string path = dir.write("m.bak", "old\r\n");
@@ -242,6 +359,14 @@ TEST(FileSystem, LongPathsWithUmlautsWorkWithEveryOperation) {
   EXPECT_TRUE(pathExists(path));
   EXPECT_TRUE(isDirectory(folder));
   const std::string backup = folder + "/Mutation \u00e4 1.bak";
+  ASSERT_TRUE(linkFile(path, backup + "~0badcafe.tmp"));
+  EXPECT_EQ(namesBeside(backup, "tmp"), std::vector<std::string>{backup + "~0badcafe.tmp"});
+  EXPECT_EQ(stampOf(path), stampOf(backup + "~0badcafe.tmp"));
+  EXPECT_FALSE(sameName(path, backup + "~0badcafe.tmp"));
+  removeFile(backup + "~0badcafe.tmp");
+  copyToNewFile(path, backup + "~0badcafe.tmp");
+  removeFile(backup + "~0badcafe.tmp");
+  flushFolderOf(path);
   renameNoReplace(path, backup);
   EXPECT_FALSE(pathExists(path));
   EXPECT_TRUE(sameExistingFile(backup, folder + "/./Mutation \u00e4 1.bak"));

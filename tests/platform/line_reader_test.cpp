@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -288,6 +289,31 @@ TEST(LineReader, PeeksIntoAPipe) {
   writer.join();
 }
 #endif
+
+// The bytes read are counted once each, also when lines are read again after a seek back
+// beyond the buffer; from a file and from memory alike.
+TEST(LineReader, CountsTheBytesItReadsOnceEach) {
+  std::string bytes;
+  for (int i = 0; i < 200; ++i) bytes += "OBJE " + std::to_string(i) + " line of some length\r\n";
+  ScratchDir dir;
+  const std::string path = dir.write("m.itf", bytes);
+  for (const bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "file" : "memory");
+    LineReader reader = fromFile ? LineReader(path, 64) : LineReader::fromBytes(bytes, 64);
+    EXPECT_EQ(reader.size(), bytes.size());
+    std::atomic<std::uint64_t> counted{0};
+    reader.countBytesInto(&counted);
+    std::string line;
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(reader.readLine(line));
+    const std::uint64_t halfWay = counted.load();
+    EXPECT_GE(halfWay, static_cast<std::uint64_t>(reader.tell()));
+    EXPECT_LT(halfWay, bytes.size());
+    reader.seek(0, 0);
+    while (reader.readLine(line)) {
+    }
+    EXPECT_EQ(counted.load(), bytes.size());
+  }
+}
 
 TEST(LineReader, PositionsBeyondTwoGibibytes) {
   ScratchDir dir;

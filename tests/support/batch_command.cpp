@@ -38,6 +38,7 @@ BatchCommand::BatchCommand(const std::vector<std::string>& args, const CommandOp
   for (std::string& arg : argStrings) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::vector<std::string> environment = childEnvironment(options.lang);
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -69,6 +70,10 @@ BatchCommand::~BatchCommand() {
   if (m_pid > 0 && !m_ended) finish();
 }
 
+void BatchCommand::terminate() {
+  if (m_pid > 0 && !m_ended) ::kill(m_pid, SIGKILL);
+}
+
 bool BatchCommand::ended() {
   if (!m_ended && m_pid > 0 && ::waitpid(m_pid, &m_status, WNOHANG) == m_pid) m_ended = true;
   return m_ended;
@@ -88,7 +93,8 @@ CommandResult BatchCommand::finish() {
   result.status = result.exited ? WEXITSTATUS(m_status) : -1;
   result.signal = WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0;
   result.out = std::filesystem::exists(m_out) ? readFile(m_out) : std::string();
-  result.err = readFile(m_err);
+  // A child ended before it could open its files (by a signal sent right after the fork).
+  result.err = std::filesystem::exists(m_err) ? readFile(m_err) : std::string();
   return result;
 }
 

@@ -29,25 +29,27 @@ struct CommandOptions {
   std::string lang = "de_CH.UTF-8";  // LANG of the child, which has no other locale variable
   void* stdoutHandle = nullptr;      // the child's standard output (inheritable); a file when null
   bool ownConsole = false;           // a console of its own (hidden), for its console events
+  std::vector<std::string> environment;  // more variables, "NAME=value"
 };
 
 #else
 
 struct CommandOptions {
-  std::string workDir;               // the child's working folder; the test's when empty
-  std::string lang = "de_CH.UTF-8";  // LANG of the child, which has no other locale variable
-  std::optional<rlim_t> fileSize;    // RLIMIT_FSIZE; reaching it is the error EFBIG
-  std::optional<rlim_t> openFiles;   // RLIMIT_NOFILE
-  int stdoutFd = -1;                 // the child's standard output; a file when -1
+  std::string workDir;                   // the child's working folder; the test's when empty
+  std::string lang = "de_CH.UTF-8";      // LANG of the child, which has no other locale variable
+  std::optional<rlim_t> fileSize;        // RLIMIT_FSIZE; reaching it is the error EFBIG
+  std::optional<rlim_t> openFiles;       // RLIMIT_NOFILE
+  int stdoutFd = -1;                     // the child's standard output; a file when -1
+  std::vector<std::string> environment;  // more variables, "NAME=value"
 };
 
 #endif
 
 // Starts the command with `args` (after the program name). The child has only standard
 // input, output and error open and the test's environment without locale variables, plus
-// LANG. Its standard output and error go to files unless `stdoutFd` (`stdoutHandle`) is
-// given. On Windows the arguments (UTF-8) reach it in the wide command line, quoted as the
-// C runtime and CommandLineToArgvW take them apart.
+// LANG and `environment`. Its standard output and error go to files unless `stdoutFd`
+// (`stdoutHandle`) is given. On Windows the arguments (UTF-8) reach it in the wide command line,
+// quoted as the C runtime and CommandLineToArgvW take them apart.
 class BatchCommand {
  public:
   explicit BatchCommand(const std::vector<std::string>& args, const CommandOptions& options = {});
@@ -62,6 +64,9 @@ class BatchCommand {
 #endif
   // True once the process has ended (without waiting for it).
   bool ended();
+  // Ends the process at once, as SIGKILL (TerminateProcess on Windows) does: it can do
+  // nothing more.
+  void terminate();
   // Waits for the end of the process.
   CommandResult finish();
 

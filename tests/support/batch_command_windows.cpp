@@ -95,6 +95,9 @@ BatchCommand::BatchCommand(const std::vector<std::string>& args, const CommandOp
   std::wstring commandLine = quotedArgument(program);
   for (const std::string& arg : args) commandLine += L" " + quotedArgument(toUtf16(arg));
   std::wstring environment = environmentWithLanguage(options.lang);
+  for (const std::string& entry : options.environment) {
+    environment.insert(environment.size() - 1, toUtf16(entry) + L'\0');
+  }
   const std::wstring workDir = toUtf16(options.workDir);
 
   const HANDLE input = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
@@ -134,6 +137,10 @@ BatchCommand::~BatchCommand() {
     if (!m_ended) finish();
     ::CloseHandle(m_process);
   }
+}
+
+void BatchCommand::terminate() {
+  if (m_process != nullptr && !m_ended) ::TerminateProcess(m_process, 1);
 }
 
 bool BatchCommand::ended() {

@@ -50,6 +50,12 @@ TEST(BatchCommandHelp, WritesUmlautsAndAccents) {
   }
 }
 
+TEST(BatchCommandProgress, IsTheShareReadInWholePerCent) {
+  EXPECT_EQ(progressLine(0, Language::German), "Fortschritt: 0 %");
+  EXPECT_EQ(progressLine(429, Language::German), "Fortschritt: 42 %");
+  EXPECT_EQ(progressLine(1000, Language::French), "Progression : 100 %");
+}
+
 // The help stays within 80 columns, so that a terminal shows it unbroken.
 TEST(BatchCommandHelp, LinesFitATerminal) {
   for (const Language language : {Language::German, Language::French}) {

@@ -92,6 +92,27 @@ const CauseCase kCauses[] = {
      "Ordner",
      "s.rc.csv : le fichier enti\u00e8rement \u00e9crit ne peut pas \u00eatre mis \u00e0 cette "
      "place : c'est un dossier"},
+    {"FlushInputOutput", file(FileOperation::Flush, "m.itf", EIO),
+     "m.itf: kann nicht auf den Datentr\u00e4ger geschrieben werden: Ein-/Ausgabefehler",
+     "m.itf : ne peut pas \u00eatre \u00e9crit sur le disque : erreur d'entr\u00e9e/sortie"},
+    {"LinkAccessDenied", file(FileOperation::Link, "m.itf", EACCES, "m.bak~0badcafe.tmp"),
+     "m.itf: kann nicht den zweiten Namen m.bak~0badcafe.tmp erhalten: Zugriff verweigert",
+     "m.itf : ne peut pas recevoir le deuxi\u00e8me nom m.bak~0badcafe.tmp : acc\u00e8s "
+     "refus\u00e9"},
+    {"MakeBackupDiskFull", file(FileOperation::MakeBackup, "m.itf", ENOSPC, "m.bak"),
+     "m.itf: die Sicherung m.bak kann nicht angelegt werden: Datentr\u00e4ger voll",
+     "m.itf : la copie de s\u00e9curit\u00e9 m.bak ne peut pas \u00eatre cr\u00e9\u00e9e : "
+     "disque plein"},
+    {"MutationChangedMeanwhile",
+     [](Language language) {
+       return describeFileFailure(
+           FileError(FileOperation::PutInPlace, "m.itf", platform::changedMeanwhileReason()),
+           language);
+     },
+     "m.itf: die fertig geschriebene Datei kann nicht an diese Stelle gesetzt werden: ein anderes "
+     "Programm hat die Datei w\u00e4hrend der Konvertierung ge\u00e4ndert",
+     "m.itf : le fichier enti\u00e8rement \u00e9crit ne peut pas \u00eatre mis \u00e0 cette "
+     "place : un autre programme a modifi\u00e9 le fichier pendant la conversion"},
 
     // The paths chosen do not allow a conversion.
     {"NoMutationChosen", refusal(RewriteRefused::Reason::NoPathChosen, "", ""),
@@ -109,6 +130,9 @@ const CauseCase kCauses[] = {
      "m17.itf: der Name der Sicherung, m17.bak, w\u00e4re die Originaldatei m17.bak",
      "m17.itf : le nom de la copie de s\u00e9curit\u00e9, m17.bak, serait le fichier original "
      "m17.bak"},
+    {"BackupIsAFolder", refusal(RewriteRefused::Reason::BackupIsAFolder, "m17.itf"),
+     "m17.itf: unter dem Namen der Sicherung, m17.bak, steht ein Ordner",
+     "m17.itf : un dossier porte le nom de la copie de s\u00e9curit\u00e9, m17.bak"},
     {"SameFileTwice", refusal(RewriteRefused::Reason::SameAsInput, "m17.itf", "m17.bak", "m17.itf"),
      "m17.itf: die Mutationsdatei ist dieselbe Datei wie die Originaldatei m17.itf",
      "m17.itf : le fichier de mutation est le m\u00eame fichier que le fichier original m17.itf"},
@@ -117,6 +141,12 @@ const CauseCase kCauses[] = {
      "m17.itf : le fichier de mutation est un dossier"},
     {"MutationMissing", refusal(RewriteRefused::Reason::Missing, "m17.itf"),
      "m17.itf: Mutationsdatei nicht gefunden", "m17.itf : fichier de mutation introuvable"},
+    {"MutationMissingBackupThere",
+     refusal(RewriteRefused::Reason::MissingBackupKept, "m17.itf", "m17.bak"),
+     "m17.itf: Mutationsdatei nicht gefunden; die Sicherung m17.bak ist vorhanden und "
+     "enth\u00e4lt die Mutationsdatei, wie sie vor einer Konvertierung war",
+     "m17.itf : fichier de mutation introuvable ; la copie de s\u00e9curit\u00e9 m17.bak existe "
+     "et contient le fichier de mutation tel qu'il \u00e9tait avant une conversion"},
 
     // What the restore could not put back, and where the data is.
     {"NewFileKept",
@@ -129,16 +159,13 @@ const CauseCase kCauses[] = {
      "ne "
      "peut pas \u00eatre supprim\u00e9 : acc\u00e8s refus\u00e9) ; il reste sous le nom "
      "m17.itf~0badcafe.tmp."},
-    {"ContentsKeptInBackup",
-     note(RestoreNote::Kind::ContentsKeptInBackup, "m17.bak",
-          FileError(FileOperation::Rename, "m17.bak", EEXIST, "m17.itf")),
-     "Die Mutationsdatei konnte nicht zur\u00fcckgestellt werden (m17.bak: kann nicht in m17.itf "
-     "umbenannt werden: eine Datei dieses Namens existiert bereits). Ihr Inhalt von vor der "
-     "Konvertierung ist in m17.bak erhalten.",
-     "Le fichier de mutation n'a pas pu \u00eatre remis en place (m17.bak : ne peut pas \u00eatre "
-     "renomm\u00e9 en m17.itf : un fichier de ce nom existe d\u00e9j\u00e0). Son contenu d'avant "
-     "la "
-     "conversion est conserv\u00e9 dans m17.bak."},
+    {"SpareFileKept",
+     note(RestoreNote::Kind::SpareFileKept, "m17.bak~0badcafe.tmp",
+          FileError(FileOperation::Remove, "m17.bak~0badcafe.tmp", EACCES)),
+     "Die Datei m17.bak~0badcafe.tmp wird nicht mehr gebraucht, konnte aber nicht gel\u00f6scht "
+     "werden (m17.bak~0badcafe.tmp: kann nicht gel\u00f6scht werden: Zugriff verweigert).",
+     "Le fichier m17.bak~0badcafe.tmp n'est plus utile mais n'a pas pu \u00eatre supprim\u00e9 "
+     "(m17.bak~0badcafe.tmp : ne peut pas \u00eatre supprim\u00e9 : acc\u00e8s refus\u00e9)."},
     {"EarlierBackupNotPutBack",
      note(RestoreNote::Kind::EarlierBackupKept, "m17.bak~00c0ffee.old",
           FileError(FileOperation::Rename, "m17.bak~00c0ffee.old", EACCES, "m17.bak")),

@@ -133,6 +133,12 @@ RunSummary topicsRun() {
   return summary;
 }
 
+RunSummary leftoversRun(std::vector<std::string> leftovers) {
+  RunSummary summary = germanRun();
+  summary.leftovers = std::move(leftovers);
+  return summary;
+}
+
 class Summaries : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(Summaries, SayWhatTheRunDidInTheUsersLanguage) {
@@ -248,6 +254,24 @@ INSTANTIATE_TEST_SUITE_P(
              "original, ligne 9). [W_NOT_TEXT]",
              "Attention : ligne de limite avec un seul sommet (fichier original, ligne 17). "
              "[W_SINGLE_VERTEX]"}},
+        SummaryCase{"Leftover",
+                    leftoversRun({"/survey/m17.itf~0badcafe.tmp"}),
+                    {"Warnung: Eine Datei eines unterbrochenen Laufs liegt noch neben der "
+                     "Mutationsdatei; sie wird nicht gel\u00f6scht, bitte pr\u00fcfen: "
+                     "/survey/m17.itf~0badcafe.tmp. [W_LEFTOVER_FILES]"},
+                    {"Attention : un fichier d'une conversion interrompue se trouve encore "
+                     "\u00e0 c\u00f4t\u00e9 du fichier de mutation ; il n'est pas "
+                     "supprim\u00e9, veuillez le v\u00e9rifier : /survey/m17.itf~0badcafe.tmp. "
+                      "[W_LEFTOVER_FILES]"}},
+        SummaryCase{"Leftovers",
+                    leftoversRun({"m17.itf~0badcafe.tmp", "m17.bak~00c0ffee.old"}),
+                    {"Warnung: Dateien eines unterbrochenen Laufs liegen noch neben der "
+                     "Mutationsdatei; sie werden nicht gel\u00f6scht, bitte pr\u00fcfen: "
+                     "m17.itf~0badcafe.tmp, m17.bak~00c0ffee.old. [W_LEFTOVER_FILES]"},
+                    {"Attention : des fichiers d'une conversion interrompue se trouvent encore "
+                     "\u00e0 c\u00f4t\u00e9 du fichier de mutation ; ils ne sont pas "
+                     "supprim\u00e9s, veuillez les v\u00e9rifier : m17.itf~0badcafe.tmp, "
+                     "m17.bak~00c0ffee.old. [W_LEFTOVER_FILES]"}},
         SummaryCase{"NothingToSay", germanRun(), {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -24,6 +24,7 @@ TEST(TextCatalogue, HoldsEveryTextOfBothLanguagesExactly) {
       {Caption::Close, "Beenden", "Fermer"},
       {Caption::SelectFiles, "Dateien ausw\xC3\xA4hlen", "S\xC3\xA9lection des fichier"},
       {Caption::WindowTitle, "Mutation", "Mutation"},
+      {Caption::Cancel, "Abbrechen", "Annuler"},
   };
   for (const Row& row : captions) {
     EXPECT_EQ(caption(row.caption, Language::German), row.german);
@@ -39,6 +40,10 @@ TEST(TextCatalogue, HoldsEveryTextOfBothLanguagesExactly) {
   EXPECT_EQ(failureMessage(Language::French), "Un erreur est rouver. Pas de conversion");
   EXPECT_EQ(failureCaption(Language::German), "Fehler");
   EXPECT_EQ(failureCaption(Language::French), "Erreur");
+  EXPECT_EQ(cancelledStatus(Language::German), "Konvertierung abgebrochen");
+  EXPECT_EQ(cancelledStatus(Language::French),
+            "Conversion annul\xC3\xA9"
+            "e");
 }
 
 TEST(TextCatalogue, TheConvertingStatusIsThePathOneBlankAndTheTextWithItsOwnBlank) {

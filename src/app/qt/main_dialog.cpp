@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
 #include <QTextLayout>
@@ -159,6 +160,7 @@ void MainDialog::buildControls() {
   m_statusLabel = named(new QLabel(this), "statusLabel");
   m_summaryArea = named(new QPlainTextEdit(this), "summaryArea");
   m_saveReportButton = named(new QPushButton(this), "saveReportButton");
+  m_progressBar = named(new QProgressBar(this), "progressBar");
 
   // The path fields only show what a picker, the command line or a drop chose; a path longer
   // than the field scrolls. Drops land on the dialog, which decides by the row.
@@ -181,6 +183,10 @@ void MainDialog::buildControls() {
   m_summaryArea->setMinimumWidth(dlu.x(228));
   m_summaryArea->hide();
   m_saveReportButton->hide();
+  // The progress of a run in per mille; it takes the summary's place while a run lasts.
+  m_progressBar->setRange(0, 1000);
+  m_progressBar->setMinimumWidth(dlu.x(228));
+  m_progressBar->hide();
 
   for (QPushButton* button :
        {m_selectOriginalButton, m_selectMutationButton, m_closeButton, m_saveReportButton}) {
@@ -206,6 +212,7 @@ void MainDialog::buildControls() {
   m_layout->addWidget(m_statusLabel, kRowStatus, kColumnLabel);
   m_layout->addWidget(m_statusLine, kRowStatus, kColumnField);
   m_layout->addWidget(m_summaryArea, kRowSummary, kColumnField);
+  m_layout->addWidget(m_progressBar, kRowSummary, kColumnField, Qt::AlignTop);
   m_layout->addWidget(m_saveReportButton, kRowSummary, kColumnButton, Qt::AlignTop);
   m_layout->setRowMinimumHeight(kRowSummary, dlu.y(22));
   m_layout->addWidget(m_startButton, kRowButtons, kColumnField, Qt::AlignLeft);
@@ -227,7 +234,7 @@ void MainDialog::buildControls() {
           [this] { pickFile(FileRow::Original); });
   connect(m_selectMutationButton, &QPushButton::clicked, this,
           [this] { pickFile(FileRow::Mutation); });
-  connect(m_startButton, &QPushButton::clicked, this, &MainDialog::start);
+  connect(m_startButton, &QPushButton::clicked, this, &MainDialog::startOrCancel);
   connect(m_saveReportButton, &QPushButton::clicked, this, &MainDialog::saveReport);
   connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -248,6 +255,7 @@ void MainDialog::showCaptions() {
   m_originalField->setAccessibleName(m_originalLabel->text());
   m_mutationField->setAccessibleName(m_mutationLabel->text());
   m_statusLine->setAccessibleName(m_statusLabel->text());
+  m_progressBar->setAccessibleName(m_statusLabel->text());
 }
 
 void MainDialog::pickFile(FileRow row) {
@@ -255,7 +263,26 @@ void MainDialog::pickFile(FileRow row) {
   m_controller.takePickedFile(row, chosen.isEmpty() ? std::string() : pathBytes(chosen));
 }
 
-void MainDialog::start() { m_controller.start(); }
+void MainDialog::startOrCancel() {
+  if (m_controller.running()) {
+    m_controller.cancel();
+  } else {
+    m_controller.start();
+  }
+}
+
+void MainDialog::accept() {
+  // Enter outside a button during a run: the close button is disabled meanwhile.
+  if (!m_controller.running()) QDialog::accept();
+}
+
+void MainDialog::reject() {
+  if (m_controller.running()) {
+    m_controller.cancel();
+  } else {
+    QDialog::reject();
+  }
+}
 
 void MainDialog::saveReport() {
   const QString chosen = m_pickSaveFile(this, pathText(m_controller.suggestedReportPath()),
@@ -274,18 +301,25 @@ void MainDialog::showPaths(const std::string& originalFile, const std::string& m
 void MainDialog::showStatus(const StatusLine& status) {
   m_statusLine->setText(pathText(status.path) + utf8Text(status.text));
   m_statusLine->setCursorPosition(0);
-  // The run keeps the event loop waiting: paint the text now, so that it is seen meanwhile.
-  m_statusLine->repaint();
 }
 
-void MainDialog::showBusy(bool busy) {
-  if (busy == m_busy) return;
-  m_busy = busy;
-  if (busy) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-  } else {
-    QApplication::restoreOverrideCursor();
+void MainDialog::showRunning(bool running) {
+  const DialogTexts& texts = m_controller.texts();
+  m_startButton->setText(utf8Text(running ? texts.cancelButton : texts.startButton));
+  for (QPushButton* button : {m_selectOriginalButton, m_selectMutationButton, m_closeButton}) {
+    button->setEnabled(!running);
   }
+}
+
+void MainDialog::showProgress(std::optional<int> perMille) {
+  if (perMille) m_progressBar->setValue(*perMille);
+  m_progressBar->setVisible(perMille.has_value());
+}
+
+void MainDialog::wakeUp() {
+  // Queued to the dialog's thread; dropped if the dialog is gone by then.
+  QMetaObject::invokeMethod(
+      this, [this] { m_controller.runPending(); }, Qt::QueuedConnection);
 }
 
 void MainDialog::showFailure(const Failure& failure) {

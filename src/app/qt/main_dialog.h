@@ -16,6 +16,7 @@ class QLineEdit;
 class QMessageBox;
 class QMimeData;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace orvanto::app {
@@ -26,13 +27,18 @@ namespace orvanto::app {
 // reports. The close button and Enter outside a button accept the dialog; Escape and the
 // close box reject it. No button is the default button.
 //
+// A run goes on off the dialog's thread: meanwhile the start button is a cancel button,
+// Escape and the close box cancel the run instead of closing the dialog, the pickers and
+// the close button are disabled, and a run that lasts longer than half a second shows a
+// progress bar below the status line.
+//
 // Below the status line, after a conversion, a read-only area shows its summary and
 // warnings, and a button saves its report; both are hidden while there is nothing to show.
 //
 // The controls carry object names for tests and tools: "headingLabel", "originalLabel",
 // "originalField", "selectOriginalButton", "mutationLabel", "mutationField",
-// "selectMutationButton", "statusLabel", "statusLine", "summaryArea", "saveReportButton",
-// "startButton", "closeButton".
+// "selectMutationButton", "statusLabel", "statusLine", "progressBar", "summaryArea",
+// "saveReportButton", "startButton", "closeButton".
 class MainDialog : public QDialog, private DialogView {
   Q_OBJECT
 
@@ -55,6 +61,11 @@ class MainDialog : public QDialog, private DialogView {
   void setSavePicker(SavePicker picker);
   void setMessagePresenter(MessagePresenter presenter);
 
+ public slots:
+  // Escape, the close box and the close button; during a run they cancel it instead.
+  void accept() override;
+  void reject() override;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -65,7 +76,7 @@ class MainDialog : public QDialog, private DialogView {
   void buildControls();
   void showCaptions();
   void pickFile(FileRow row);
-  void start();
+  void startOrCancel();
   void saveReport();
   int summaryHeight(const QStringList& lines) const;
   std::optional<FileRow> rowAt(const QPoint& position) const;
@@ -75,9 +86,11 @@ class MainDialog : public QDialog, private DialogView {
   // DialogView
   void showPaths(const std::string& originalFile, const std::string& mutationFile) override;
   void showStatus(const StatusLine& status) override;
-  void showBusy(bool busy) override;
+  void showRunning(bool running) override;
+  void showProgress(std::optional<int> perMille) override;
   void showFailure(const Failure& failure) override;
   void showSummary(const RunSummary& summary) override;
+  void wakeUp() override;
 
   DialogController& m_controller;
   // The controls, in their fixed order; the tab order follows it and skips the labels.
@@ -94,11 +107,11 @@ class MainDialog : public QDialog, private DialogView {
   QLabel* m_statusLabel = nullptr;
   QPlainTextEdit* m_summaryArea = nullptr;
   QPushButton* m_saveReportButton = nullptr;
+  QProgressBar* m_progressBar = nullptr;
   QGridLayout* m_layout = nullptr;
   FilePicker m_pickFile;
   SavePicker m_pickSaveFile;
   MessagePresenter m_showMessage;
-  bool m_busy = false;
 };
 
 }  // namespace orvanto::app

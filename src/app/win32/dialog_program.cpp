@@ -10,8 +10,9 @@
 namespace orvanto::app::win32 {
 
 int runDialogProgram(const std::vector<std::string>& arguments) {
-  // The themed controls of the manifest's common controls.
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  // The themed controls of the manifest's common controls, the progress bar among them.
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   ::InitCommonControlsEx(&controls);
 
   DialogController controller(arguments);

@@ -1,5 +1,7 @@
 #include "app/win32/main_dialog.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
@@ -124,6 +126,14 @@ std::optional<FileRow> rowAt(HWND window, POINT point) {
   return std::nullopt;
 }
 
+// The common controls of the template (the progress bar) are there before a dialog is made
+// from it; registering them again does nothing.
+void registerControls() {
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+  ::InitCommonControlsEx(&controls);
+}
+
 HICON programIcon(int sizeX, int sizeY) {
   return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVANTO),
                                          IMAGE_ICON, ::GetSystemMetrics(sizeX),
@@ -154,12 +164,14 @@ void MainDialog::setMessagePresenter(MessagePresenter presenter) {
 }
 
 void MainDialog::run() {
+  registerControls();
   m_modal = true;
   ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ORVANTO_DIALOG), nullptr,
                     dialogProcedure, reinterpret_cast<LPARAM>(this));
 }
 
 HWND MainDialog::open() {
+  registerControls();
   m_modal = false;
   ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ORVANTO_DIALOG), nullptr,
                        dialogProcedure, reinterpret_cast<LPARAM>(this));
@@ -195,10 +207,8 @@ INT_PTR MainDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
       takeDrop(reinterpret_cast<HDROP>(wParam));
       return TRUE;
-    case WM_SETCURSOR:
-      if (!m_busy) return FALSE;
-      ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-      ::SetWindowLongPtrW(m_window, DWLP_MSGRESULT, TRUE);
+    case kRunPending:
+      m_controller.runPending();
       return TRUE;
     default:
       (void)lParam;
@@ -282,14 +292,24 @@ void MainDialog::command(int control) {
       pickFile(FileRow::Mutation);
       break;
     case IDC_START:
-      m_controller.start();
+      if (m_controller.running()) {
+        m_controller.cancel();
+      } else {
+        m_controller.start();
+      }
       break;
     case IDC_SAVE_REPORT:
       saveReport();
       break;
-    case IDOK:      // the close button, or Enter outside a button
-    case IDCANCEL:  // Escape or the close box
-      close(control);
+    case IDOK:  // the close button (disabled during a run), or Enter outside a button
+      if (!m_controller.running()) close(control);
+      break;
+    case IDCANCEL:  // Escape or the close box: during a run they cancel it
+      if (m_controller.running()) {
+        m_controller.cancel();
+      } else {
+        close(control);
+      }
       break;
     default:
       break;
@@ -366,27 +386,32 @@ void MainDialog::showPaths(const std::string& originalFile, const std::string& m
 
 void MainDialog::showStatus(const StatusLine& status) {
   ::SetDlgItemTextW(m_window, IDC_STATUS, (toUtf16(status.path) + toUtf16(status.text)).c_str());
-  // The run holds the dialog's thread: paint the text now, so that it is seen meanwhile.
-  ::UpdateWindow(::GetDlgItem(m_window, IDC_STATUS));
 }
 
-void MainDialog::showBusy(bool busy) {
-  if (busy == m_busy) return;
-  m_busy = busy;
-  if (busy) {
-    m_cursorBeforeBusy = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-    return;
+void MainDialog::showRunning(bool running) {
+  const DialogTexts& texts = m_controller.texts();
+  setText(m_window, IDC_START, running ? texts.cancelButton : texts.startButton);
+  for (const int control : {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDOK}) {
+    const HWND button = ::GetDlgItem(m_window, control);
+    // A disabled control keeps no focus: the cancel button takes it.
+    if (running && ::GetFocus() == button) {
+      ::SendMessageW(m_window, WM_NEXTDLGCTL,
+                     reinterpret_cast<WPARAM>(::GetDlgItem(m_window, IDC_START)), TRUE);
+    }
+    ::EnableWindow(button, running ? FALSE : TRUE);
   }
-  // The dialog takes no input while a run holds it: clicks and keys that came meanwhile
-  // (a second press of the start button) are dropped, not carried out afterwards.
-  MSG pending;
-  while (::PeekMessageW(&pending, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-  }
-  while (::PeekMessageW(&pending, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-  }
-  ::SetCursor(m_cursorBeforeBusy != nullptr ? m_cursorBeforeBusy
-                                            : ::LoadCursorW(nullptr, IDC_ARROW));
 }
+
+void MainDialog::showProgress(std::optional<int> perMille) {
+  const HWND bar = ::GetDlgItem(m_window, IDC_PROGRESS);
+  if (perMille) {
+    ::SendMessageW(bar, PBM_SETRANGE32, 0, 1000);
+    ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(*perMille), 0);
+  }
+  ::ShowWindow(bar, perMille ? SW_SHOWNA : SW_HIDE);
+}
+
+void MainDialog::wakeUp() { ::PostMessageW(m_window, kRunPending, 0, 0); }
 
 void MainDialog::showFailure(const Failure& failure) {
   // A message box has no details button: the cause stands below the message.

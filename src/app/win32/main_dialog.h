@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/dialog_controller.h"
@@ -30,6 +31,12 @@ namespace orvanto::app::win32 {
 // (IDOK) does; Escape and the close box end it too. No button is the default button. A
 // file dragged from the Explorer onto a row is taken like a picked one (WM_DROPFILES).
 // Texts are UTF-8 on the controller's side, UTF-16 on the window's.
+//
+// A run goes on off the dialog's thread, which stays responsive: meanwhile the start
+// button is a cancel button, Escape and the close box cancel the run instead of ending the
+// dialog, the pickers and the close button are disabled, and a run that lasts longer than
+// half a second shows a progress bar in the summary's place. What the run has to show
+// reaches the dialog's thread as a message of its own (kRunPending).
 class MainDialog : private DialogView {
  public:
   // Shows the open-file dialog prepared in `request` (GetOpenFileNameW by default) and
@@ -60,6 +67,9 @@ class MainDialog : private DialogView {
   // The dialog's window while it is open; null before and after.
   HWND window() const { return m_window; }
 
+  // The message by which the run asks the dialog's thread to show what it has to show.
+  static constexpr UINT kRunPending = WM_APP + 1;
+
  private:
   static INT_PTR CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -78,9 +88,11 @@ class MainDialog : private DialogView {
   // DialogView
   void showPaths(const std::string& originalFile, const std::string& mutationFile) override;
   void showStatus(const StatusLine& status) override;
-  void showBusy(bool busy) override;
+  void showRunning(bool running) override;
+  void showProgress(std::optional<int> perMille) override;
   void showFailure(const Failure& failure) override;
   void showSummary(const RunSummary& summary) override;
+  void wakeUp() override;
 
   DialogController& m_controller;
   FilePicker m_pickFile;
@@ -90,8 +102,6 @@ class MainDialog : private DialogView {
   bool m_modal = false;
   HICON m_largeIcon = nullptr;
   HICON m_smallIcon = nullptr;
-  HCURSOR m_cursorBeforeBusy = nullptr;
-  bool m_busy = false;
   int m_buttonsMovedDown = 0;  // pixels; 0 in the compact dialog
 };
 

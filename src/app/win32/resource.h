@@ -22,6 +22,8 @@
 // both hidden while there is nothing to say.
 #define IDC_SUMMARY 1014
 #define IDC_SAVE_REPORT 1015
+// The progress bar of a run that lasts, in the summary's place; hidden otherwise.
+#define IDC_PROGRESS 1016
 
 // The strings of the German and French string tables: the dialog's captions and status
 // texts, the same texts as the program's text catalogue holds.

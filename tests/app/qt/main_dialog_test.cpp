@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -25,10 +26,12 @@
 
 #include "app/dialog_controller.h"
 #include "app/qt/dialog_program.h"
+#include "support/held_run.h"
 #include "support/test_files.h"
 #include "text/text_catalogue.h"
 
 using orvanto::app::DialogController;
+using orvanto::app::DialogTexts;
 using orvanto::app::MainDialog;
 using orvanto::testing::crlf;
 using orvanto::testing::lf;
@@ -66,13 +69,8 @@ struct ShownMessage {
   QString text;
   QString detail;
   QMessageBox::StandardButtons buttons;
-  bool waitCursor;  // the wait cursor was still on while the box showed
+  QString startCaption;  // of the start button while the box showed
 };
-
-bool waitCursorOn() {
-  return QApplication::overrideCursor() != nullptr &&
-         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-}
 
 // The dialog's control with the object name `name`; a missing one ends the test run.
 template <typename Widget>
@@ -161,9 +159,17 @@ class MainDialogTest : public QObject {
     });
     dialog->setMessagePresenter([this](QMessageBox& box) {
       m_messages.push_back({box.icon(), box.windowTitle(), box.text(), box.detailedText(),
-                            box.standardButtons(), waitCursorOn()});
+                            box.standardButtons(),
+                            control<QPushButton>(box.parentWidget(), "startButton")->text()});
     });
     return dialog;
+  }
+
+  // Presses the start button and waits for the end of the run, showing what it shows.
+  static void startAndWait(const Dialog& dialog) {
+    QTest::mouseClick(dialog.ui().start, Qt::LeftButton);
+    dialog.controller->waitUntilIdle();
+    QCoreApplication::processEvents();
   }
 
   // Chooses `path` for a row through its file picker, as the user would.
@@ -399,19 +405,21 @@ class MainDialogTest : public QObject {
     const Controls& ui = dialog.ui();
     dialog->show();
     QSignalSpy status(ui.statusLine, &QLineEdit::textChanged);
-    // The wait cursor is on while each status text is shown, and off once the run is over.
-    QList<bool> waitCursorWithStatus;
+    // The start button is a cancel button while each status text is shown, and the start
+    // button again once the run is over.
+    QStringList captionWithStatus;
     connect(ui.statusLine, &QLineEdit::textChanged, this,
-            [&waitCursorWithStatus] { waitCursorWithStatus << waitCursorOn(); });
+            [&captionWithStatus, &ui] { captionWithStatus << ui.start->text(); });
 
-    QTest::mouseClick(ui.start, Qt::LeftButton);
+    startAndWait(dialog);
 
     QCOMPARE(status.count(), 2);
     QCOMPARE(status.at(0).at(0).toString(), pathText(mutation) + convertingText(language));
     QCOMPARE(status.at(1).at(0).toString(), successText(language, testMode));
     QCOMPARE(ui.statusLine->text(), successText(language, testMode));
-    QCOMPARE(waitCursorWithStatus, (QList<bool>{true, true}));
-    QVERIFY(QApplication::overrideCursor() == nullptr);
+    const QString cancelCaption = utf8(dialog.controller->texts().cancelButton);
+    QCOMPARE(captionWithStatus, (QStringList{cancelCaption, cancelCaption}));
+    QCOMPARE(ui.start->text(), utf8(dialog.controller->texts().startButton));
     QVERIFY(m_messages.empty());
     QCOMPARE(readFile(mutation),
              crlf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"}));
@@ -420,10 +428,68 @@ class MainDialogTest : public QObject {
 
     // The paths stay for the next run, which converts the result of the first one.
     QCOMPARE(ui.mutationField->text(), pathText(mutation));
-    QTest::mouseClick(ui.start, Qt::LeftButton);
+    startAndWait(dialog);
     QVERIFY(m_messages.empty());
     QCOMPARE(readFile(dir.file("m17.bak")),
              crlf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"}));
+  }
+
+  // A run goes on off the dialog's thread: the start button turns into a cancel button,
+  // the pickers and the close button rest, a run that lasts shows a progress bar, and the
+  // cancel button, Escape and the close box cancel the run without closing the dialog.
+  void aRunShowsItsProgressAndCanBeCancelled_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancel button") << QStringLiteral("button");
+    QTest::newRow("Escape") << QStringLiteral("escape");
+    QTest::newRow("close box") << QStringLiteral("close");
+  }
+  void aRunShowsItsProgressAndCanBeCancelled() {
+    QFETCH(QString, how);
+    ScratchDir dir;
+    const std::string original = dir.write("orig.itf", kOriginal);
+    const std::string mutation = dir.write("m17.itf", kMutation);
+    const Dialog dialog = makeDialog({original, mutation});
+    const Controls& ui = dialog.ui();
+    auto* progress = control<QProgressBar>(dialog.get(), "progressBar");
+    const DialogTexts& texts = dialog.controller->texts();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(!progress->isVisible());
+
+    orvanto::testing::HeldRun held(mutation);
+    QTest::mouseClick(ui.start, Qt::LeftButton);
+    held.waitUntilReached();
+    QTRY_COMPARE(ui.statusLine->text(), pathText(mutation) + convertingText(Language::German));
+    QCOMPARE(ui.start->text(), utf8(texts.cancelButton));
+    QVERIFY(ui.start->isEnabled());
+    QVERIFY(!ui.selectOriginal->isEnabled());
+    QVERIFY(!ui.selectMutation->isEnabled());
+    QVERIFY(!ui.close->isEnabled());
+    // After half a second, the bar.
+    QTRY_VERIFY_WITH_TIMEOUT(progress->isVisible(), 30000);
+    QVERIFY(progress->value() >= 0 && progress->value() <= 1000);
+
+    if (how == "button") {
+      QTest::mouseClick(ui.start, Qt::LeftButton);
+    } else if (how == "escape") {
+      QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    } else {
+      dialog->close();
+    }
+    QVERIFY(dialog->isVisible());
+    held.release();
+    dialog.controller->waitUntilIdle();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(ui.statusLine->text(), QStringLiteral("Konvertierung abgebrochen"));
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(ui.start->text(), utf8(texts.startButton));
+    QVERIFY(ui.selectOriginal->isEnabled());
+    QVERIFY(ui.close->isEnabled());
+    QVERIFY(m_messages.empty());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(readFile(mutation), kMutation);
+    QVERIFY(!std::filesystem::exists(orvanto::testing::pathOf(dir.file("m17.bak"))));
   }
 
   void failedConversionShowsTheMessageBox_data() {
@@ -445,7 +511,7 @@ class MainDialogTest : public QObject {
     const std::string missing = dir.file("gone.itf");
     pick(whatIsMissing == "original" ? ui.selectOriginal : ui.selectMutation, missing);
 
-    QTest::mouseClick(ui.start, Qt::LeftButton);
+    startAndWait(dialog);
 
     QCOMPARE(m_messages.size(), std::size_t{1});
     const ShownMessage& shown = m_messages.front();
@@ -454,8 +520,8 @@ class MainDialogTest : public QObject {
     QCOMPARE(shown.text, utf8(dialog.controller->texts().failureMessage));
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY2(shown.detail.contains(pathText(missing)), qPrintable(shown.detail));
-    // The wait cursor is gone before the message shows.
-    QVERIFY(!shown.waitCursor);
+    // The run is over before the message shows.
+    QCOMPARE(shown.startCaption, utf8(dialog.controller->texts().startButton));
     // No success text; the mutation file is as it was.
     QVERIFY(ui.statusLine->text() != successText(language, false));
     QCOMPARE(readFile(mutation), kMutation);
@@ -466,7 +532,7 @@ class MainDialogTest : public QObject {
     const Dialog dialog = makeDialog({dir.write("orig.itf", kOriginal)});
     pick(dialog.ui().selectOriginal, dir.file("orig.itf"));
 
-    QTest::mouseClick(dialog.ui().start, Qt::LeftButton);
+    startAndWait(dialog);
 
     QCOMPARE(m_messages.size(), std::size_t{1});
     QCOMPARE(m_messages.front().text,
@@ -491,7 +557,7 @@ class MainDialogTest : public QObject {
     pick(dialog.ui().selectOriginal, script);
     pick(dialog.ui().selectMutation, mutation);
 
-    QTest::mouseClick(dialog.ui().start, Qt::LeftButton);
+    startAndWait(dialog);
 
     QCOMPARE(m_messages.size(), std::size_t{1});
     const ShownMessage& shown = m_messages.front();
@@ -501,7 +567,7 @@ class MainDialogTest : public QObject {
     QVERIFY(shown.text != utf8(dialog.controller->texts().failureMessage));
     QVERIFY(shown.detail.isEmpty());
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(!shown.waitCursor);
+    QCOMPARE(shown.startCaption, utf8(dialog.controller->texts().startButton));
     // A tool never touches the mutation file.
     QCOMPARE(readFile(mutation), kMutation);
     QVERIFY(dialog.ui().statusLine->text().isEmpty());
@@ -654,8 +720,7 @@ class MainDialogTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const int compactHeight = dialog->height();
 
-    QTest::mouseClick(ui.start, Qt::LeftButton);
-    QCoreApplication::processEvents();
+    startAndWait(dialog);
 
     QCOMPARE(ui.statusLine->text(), successText(language, false));
     QVERIFY(ui.summaryArea->isVisible());
@@ -712,21 +777,18 @@ class MainDialogTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const QSize compact = dialog->size();
 
-    QTest::mouseClick(ui.start, Qt::LeftButton);
-    QCoreApplication::processEvents();
+    startAndWait(dialog);
     QCOMPARE(ui.statusLine->text(), successText(Language::German, false));
     QVERIFY(!ui.summaryArea->isVisible());
     QVERIFY(!ui.saveReport->isVisible());
     QCOMPARE(dialog->size(), compact);
 
     pick(ui.selectMutation, mutation);
-    QTest::mouseClick(ui.start, Qt::LeftButton);
-    QCoreApplication::processEvents();
+    startAndWait(dialog);
     QVERIFY(ui.summaryArea->isVisible());
 
     pick(ui.selectOriginal, dir.file("gone.itf"));
-    QTest::mouseClick(ui.start, Qt::LeftButton);
-    QCoreApplication::processEvents();
+    startAndWait(dialog);
     QCOMPARE(m_messages.size(), std::size_t{1});
     QVERIFY(!ui.summaryArea->isVisible());
     QVERIFY(!ui.saveReport->isVisible());
@@ -750,9 +812,12 @@ class MainDialogTest : public QObject {
       shownOriginal = ui.originalField->text();
       shownTitle = dialog->windowTitle();
       detailsButton = QCoreApplication::translate("QMessageBox", "Show Details...");
-      // The final "-t" reached the dialog: a run ends with the test mode's success text.
+      // The final "-t" reached the dialog: a run ends with the test mode's success text. The
+      // pickers take nothing while the run lasts.
       ui.start->click();
-      shownStatus = ui.statusLine->text();
+      if (QTest::qWaitFor([&ui] { return ui.selectOriginal->isEnabled(); }, 30000)) {
+        shownStatus = ui.statusLine->text();
+      }
       dialog->reject();
     });
     // Should the dialog not be found, close whatever is modal so that the test ends.

@@ -21,6 +21,7 @@
 #include "app/dialog_controller.h"
 #include "app/win32/resource.h"
 #include "platform/windows_text.h"
+#include "support/held_run.h"
 #include "support/test_files.h"
 #include "text/text_catalogue.h"
 
@@ -264,11 +265,12 @@ TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirs
   }
   EXPECT_EQ(order, (std::vector<int>{IDC_ORIGINAL_LABEL, IDC_MUTATION_LABEL, IDC_SELECT_ORIGINAL,
                                      IDC_SELECT_MUTATION, IDC_MUTATION_PATH, IDC_ORIGINAL_PATH,
-                                     IDC_STATUS, IDC_SUMMARY, IDC_SAVE_REPORT,
+                                     IDC_STATUS, IDC_SUMMARY, IDC_PROGRESS, IDC_SAVE_REPORT,
                                      IDC_SELECT_FILES_LABEL, IDOK, IDC_START, IDC_STATUS_LABEL}));
-  // Before a run there is nothing to say: no summary area, no save button.
+  // Before a run there is nothing to say: no summary area, no save button, no progress.
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SUMMARY)));
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_PROGRESS)));
 
   // The tab order follows the template and skips the labels (and the hidden controls).
   EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), IDC_SELECT_ORIGINAL);
@@ -459,10 +461,10 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------
 // The start button
 
-// Records what the status line is given and whether it is painted before the next text.
+// Records what the status line is given, and the start button's caption at that moment.
 class StatusWatch {
  public:
-  explicit StatusWatch(HWND dialog) : m_field(::GetDlgItem(dialog, IDC_STATUS)) {
+  explicit StatusWatch(HWND dialog) : m_dialog(dialog), m_field(::GetDlgItem(dialog, IDC_STATUS)) {
     ::SetWindowSubclass(m_field, &StatusWatch::watch, 1, reinterpret_cast<DWORD_PTR>(this));
   }
   ~StatusWatch() { ::RemoveWindowSubclass(m_field, &StatusWatch::watch, 1); }
@@ -470,8 +472,7 @@ class StatusWatch {
   StatusWatch& operator=(const StatusWatch&) = delete;
 
   std::vector<std::string> texts;
-  std::vector<bool> painted;  // for each text: painted before the next one came
-  std::function<void()> onFirstText;
+  std::vector<std::string> startCaptions;
 
  private:
   static LRESULT CALLBACK watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -479,16 +480,21 @@ class StatusWatch {
     auto* watch = reinterpret_cast<StatusWatch*>(self);
     if (message == WM_SETTEXT) {
       watch->texts.push_back(toUtf8(reinterpret_cast<const wchar_t*>(lParam)));
-      watch->painted.push_back(false);
-      if (watch->texts.size() == 1 && watch->onFirstText) watch->onFirstText();
-    } else if (message == WM_PAINT && !watch->painted.empty()) {
-      watch->painted.back() = true;
+      watch->startCaptions.push_back(controlText(watch->m_dialog, IDC_START));
     }
     return ::DefSubclassProc(window, message, wParam, lParam);
   }
 
+  HWND m_dialog;
   HWND m_field;
 };
+
+// Presses the start button and shows what the run shows, up to its end.
+void startAndWait(OpenDialog& open) {
+  click(open.window, IDC_START);
+  open.controller().waitUntilIdle();
+  pumpMessages(open.window);
+}
 
 struct StartCase {
   const char* name;
@@ -501,7 +507,7 @@ void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class Start : public Win32Dialog, public ::testing::WithParamInterface<StartCase> {};
 
-TEST_P(Start, ConvertsAndShowsEachStatusAtOnce) {
+TEST_P(Start, ConvertsAndShowsEachStatusAsItComes) {
   const StartCase& c = GetParam();
   text::setUiLanguage(c.language);
   const ScratchDir dir;
@@ -511,19 +517,15 @@ TEST_P(Start, ConvertsAndShowsEachStatusAtOnce) {
   if (c.testMode) arguments.push_back("-t");
   OpenDialog open(arguments);
   StatusWatch status(open.window);
-  // A second press of the start button while the run holds the dialog is not carried out
-  // afterwards.
-  status.onFirstText = [&open] {
-    const HWND start = ::GetDlgItem(open.window, IDC_START);
-    ::PostMessageW(start, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::PostMessageW(start, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-  };
 
-  click(open.window, IDC_START);
-  pumpMessages(open.window);
+  startAndWait(open);
 
   EXPECT_EQ(status.texts, (std::vector<std::string>{mutation + c.converting, c.done}));
-  EXPECT_EQ(status.painted.front(), true) << "the status of the run under way was not painted";
+  // The start button is a cancel button while the run shows its texts, and the start
+  // button again afterwards.
+  const std::string cancel = open.controller().texts().cancelButton;
+  EXPECT_EQ(status.startCaptions, (std::vector<std::string>{cancel, cancel}));
+  EXPECT_EQ(controlText(open.window, IDC_START), open.controller().texts().startButton);
   EXPECT_EQ(controlText(open.window, IDC_STATUS), c.done);
   EXPECT_EQ(readFile(mutation), kMutation);  // nothing to change in it but the line ends
   EXPECT_EQ(readFile(dir.file("m.bak")), kMutation);
@@ -550,7 +552,7 @@ TEST_F(Win32Dialog, AFailedConversionShowsTheMessageWithTheCauseBelowIt) {
     OpenDialog open({original, mutation});
     std::filesystem::remove(testing::pathOf(mutation));
 
-    click(open.window, IDC_START);
+    startAndWait(open);
 
     ASSERT_EQ(open.messages.size(), 1U);
     const ShownMessage& box = open.messages.front();
@@ -574,7 +576,7 @@ TEST_F(Win32Dialog, AFailedStringTableToolIsAWarningThatNamesTheFile) {
   open.pick = script;  // as if it had existed when it was picked
   click(open.window, IDC_SELECT_ORIGINAL);
 
-  click(open.window, IDC_START);
+  startAndWait(open);
 
   ASSERT_EQ(open.messages.size(), 1U);
   const ShownMessage& box = open.messages.front();
@@ -631,8 +633,7 @@ TEST_F(Win32Dialog, ASummaryShowsWholeBelowTheStatusLineAndGoesWithTheNextRun) {
   const RECT compactStart = boundsOf(open.window, IDC_START);
   const RECT compactClose = boundsOf(open.window, IDOK);
 
-  click(open.window, IDC_START);
-  pumpMessages(open.window);
+  startAndWait(open);
 
   ASSERT_TRUE(open.messages.empty());
   EXPECT_EQ(controlText(open.window, IDC_STATUS), "Konvertierung erfolgreich abgeschlossen");
@@ -674,8 +675,7 @@ TEST_F(Win32Dialog, ASummaryShowsWholeBelowTheStatusLineAndGoesWithTheNextRun) {
 
   // A run that fails takes the summary away: the dialog is compact again.
   std::filesystem::remove(testing::pathOf(pair.mutation));
-  click(open.window, IDC_START);
-  pumpMessages(open.window);
+  startAndWait(open);
   ASSERT_EQ(open.messages.size(), 1U);
   EXPECT_FALSE(::IsWindowVisible(area));
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
@@ -687,8 +687,7 @@ TEST_F(Win32Dialog, ASummaryShowsWholeBelowTheStatusLineAndGoesWithTheNextRun) {
 TEST_F(Win32Dialog, TheSaveButtonAsksWhereWithTheMutationsNameAndSavesTheReport) {
   ExamplePair pair;
   OpenDialog open({pair.original, pair.mutation});
-  click(open.window, IDC_START);
-  pumpMessages(open.window);
+  startAndWait(open);
   ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
 
   // Cancelled: nothing is written.
@@ -729,6 +728,90 @@ TEST_F(Win32Dialog, TheSaveButtonAsksWhereWithTheMutationsNameAndSavesTheReport)
 }
 
 // ---------------------------------------------------------------------------------------
+// A run under way: progress and cancel
+
+// Handles the dialog's messages until `done` holds; false when it does not within a minute.
+bool pumpUntil(HWND dialog, const std::function<bool()>& done) {
+  for (int waited = 0; waited < 60000; waited += 10) {
+    pumpMessages(dialog);
+    if (done()) return true;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return false;
+}
+
+struct CancelCase {
+  const char* name;
+  std::function<void(HWND)> cancel;
+};
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class RunUnderWay : public Win32Dialog, public ::testing::WithParamInterface<CancelCase> {};
+
+// The start button turns into a cancel button, the pickers and the close button rest, a run
+// that lasts shows a progress bar, and the cancel button, Escape and the close box cancel
+// the run without closing the dialog.
+TEST_P(RunUnderWay, ShowsItsProgressAndIsCancelled) {
+  const ScratchDir dir;
+  const std::string original = dir.write("o.itf", kOriginal);
+  const std::string mutation = dir.write("m.itf", kMutation);
+  OpenDialog open({original, mutation});
+  const HWND progress = ::GetDlgItem(open.window, IDC_PROGRESS);
+  const DialogTexts& texts = open.controller().texts();
+
+  testing::HeldRun held(mutation);
+  click(open.window, IDC_START);
+  held.waitUntilReached();
+  ASSERT_TRUE(pumpUntil(open.window, [&] {
+    return controlText(open.window, IDC_STATUS) == mutation + "  wird konvertiert";
+  }));
+  EXPECT_EQ(controlText(open.window, IDC_START), texts.cancelButton);
+  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(open.window, IDC_START)));
+  for (const int resting : {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDOK}) {
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(open.window, resting))) << resting;
+  }
+  // After half a second, the bar.
+  ASSERT_TRUE(pumpUntil(open.window, [&] { return ::IsWindowVisible(progress) != FALSE; }));
+  const LRESULT position = ::SendMessageW(progress, PBM_GETPOS, 0, 0);
+  EXPECT_GE(position, 0);
+  EXPECT_LE(position, 1000);
+
+  GetParam().cancel(open.window);
+  ASSERT_TRUE(::IsWindow(open.window));
+  held.release();
+  open.controller().waitUntilIdle();
+  pumpMessages(open.window);
+
+  EXPECT_EQ(controlText(open.window, IDC_STATUS), "Konvertierung abgebrochen");
+  EXPECT_FALSE(::IsWindowVisible(progress));
+  EXPECT_EQ(controlText(open.window, IDC_START), texts.startButton);
+  for (const int button : {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDOK}) {
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(open.window, button))) << button;
+  }
+  EXPECT_TRUE(open.messages.empty());
+  EXPECT_EQ(readFile(mutation), kMutation);
+  EXPECT_FALSE(std::filesystem::exists(testing::pathOf(dir.file("m.bak"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cancels, RunUnderWay,
+    ::testing::Values(CancelCase{"CancelButton", [](HWND dialog) { click(dialog, IDC_START); }},
+                      CancelCase{"Escape",
+                                 [](HWND dialog) {
+                                   ::SendMessageW(
+                                       dialog, WM_NEXTDLGCTL,
+                                       reinterpret_cast<WPARAM>(::GetDlgItem(dialog, IDC_START)),
+                                       TRUE);
+                                   pressKey(dialog, VK_ESCAPE);
+                                 }},
+                      CancelCase{"CloseBox",
+                                 [](HWND dialog) {
+                                   ::SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+                                   pumpMessages(dialog);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
 // The keyboard and the close box
 
 struct CloseCase {
@@ -754,6 +837,7 @@ TEST_P(Keyboard, EnterPressesTheFocusedButtonElseClosesAsEscapeAndTheCloseBoxDo)
   ASSERT_EQ(::GetDlgCtrlID(::GetFocus()), c.focus);
 
   c.act(open.window);
+  open.controller().waitUntilIdle();
 
   EXPECT_EQ(!::IsWindow(open.window), c.closes);
   EXPECT_EQ(testing::readFile(dir.file("m.itf")) == kMutation &&
