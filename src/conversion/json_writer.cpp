@@ -63,7 +63,7 @@ void JsonWriter::beginValue() {
   }
   if (!container.empty) m_out.write(",");
   container.empty = false;
-  if (m_open.size() <= m_prettyDepth) newLine(m_open.size());
+  if (container.overLines) newLine(m_open.size());
 }
 
 void JsonWriter::key(std::string_view name) {
@@ -73,7 +73,7 @@ void JsonWriter::key(std::string_view name) {
   if (!container.empty) m_out.write(",");
   container.empty = false;
   container.awaitingValue = true;
-  const bool pretty = m_open.size() <= m_prettyDepth;
+  const bool pretty = container.overLines;
   if (pretty) newLine(m_open.size());
   m_text.clear();
   appendQuoted(name, m_text);
@@ -84,7 +84,10 @@ void JsonWriter::key(std::string_view name) {
 void JsonWriter::begin(bool object) {
   beginValue();
   m_out.write(object ? "{" : "[");
-  m_open.push_back({object});
+  const std::size_t level = m_open.size() + 1;
+  const bool overLines =
+      level <= m_prettyDepth && (m_open.empty() || (!object && m_open.back().overLines));
+  m_open.push_back({object, overLines});
 }
 
 void JsonWriter::end(bool object) {
@@ -93,7 +96,7 @@ void JsonWriter::end(bool object) {
   }
   if (m_open.back().awaitingValue) misuse("an object's end after a key");
   const bool empty = m_open.back().empty;
-  const bool pretty = m_open.size() <= m_prettyDepth;
+  const bool pretty = m_open.back().overLines;
   m_open.pop_back();
   if (pretty && !empty) newLine(m_open.size());
   m_out.write(object ? "}" : "]");

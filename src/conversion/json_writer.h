@@ -69,6 +69,7 @@ class JsonWriter {
  private:
   struct Container {
     bool object;
+    bool overLines;  // each member on a line of its own
     bool empty = true;
     bool awaitingValue = false;  // an object's key has been written
   };

@@ -27,7 +27,7 @@ std::string written(const std::function<void(JsonWriter&)>& write, int prettyDep
   return text;
 }
 
-TEST(JsonWriter, LaysOutTheTopLevelsOnLinesAndDeeperOnesOnOneLine) {
+TEST(JsonWriter, LaysOutTheTopLevelAndItsArraysOnLinesAndRecordsOnOneLine) {
   const std::string text = written([](JsonWriter& json) {
     json.objectBegin();
     json.attribute("name", "m17.itf");
@@ -52,6 +52,11 @@ TEST(JsonWriter, LaysOutTheTopLevelsOnLinesAndDeeperOnesOnOneLine) {
     json.key("nothing");
     json.objectBegin();
     json.objectEnd();
+    json.key("range");
+    json.objectBegin();
+    json.attribute("first", 999999);
+    json.attribute("last", 1000000);
+    json.objectEnd();
     json.objectEnd();
   });
   EXPECT_EQ(text,
@@ -63,7 +68,8 @@ TEST(JsonWriter, LaysOutTheTopLevelsOnLinesAndDeeperOnesOnOneLine) {
             "    {\"line\":1,\"reference\":null,\"newObjects\":[999999,1000000]}\n"
             "  ],\n"
             "  \"empty\": [],\n"
-            "  \"nothing\": {}\n"
+            "  \"nothing\": {},\n"
+            "  \"range\": {\"first\":999999,\"last\":1000000}\n"
             "}\n");
   EXPECT_TRUE(nlohmann::json::accept(text));
 }
