@@ -61,7 +61,7 @@ struct Outcome {
 // The report's counts in the model's terms.
 ModelCounts reportedCounts(const orvanto::conversion::ConversionReport& report) {
   ModelCounts counts;
-  const orvanto::text::RunSummary& summary = report.summary();
+  const orvanto::text::ConversionCounts& summary = report.summary();
   for (const orvanto::text::AreaTableCounts& table : summary.areaTables) {
     ++counts.areaTables;
     counts.tablesNotFound += !table.inOriginal;

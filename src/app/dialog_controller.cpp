@@ -126,7 +126,7 @@ DialogController::~DialogController() {
   }
 }
 
-void DialogView::showSummary(const RunSummary&) {}
+void DialogView::showSummary(const SummaryPanel&) {}
 void DialogView::showProgress(std::optional<int>) {}
 
 const std::vector<FileFilter>& DialogController::fileFilters() {
@@ -178,9 +178,13 @@ void DialogController::start() {
   m_run = std::make_unique<Run>();
   Run& run = *m_run;
   const unsigned number = ++m_runNumber;
-  conversion::Request request{m_originalFile, m_mutationFile,
-                              m_testMode,     m_report ? m_report->path() : std::string(),
-                              &run.cancel,    &run.progress};
+  conversion::Request request;
+  request.original = m_originalFile;
+  request.mutation = m_mutationFile;
+  request.testMode = m_testMode;
+  request.reportPath = m_report ? m_report->path() : std::string();
+  request.cancel = &run.cancel;
+  request.progress = &run.progress;
   if (m_view != nullptr) m_view->showRunning(true);
   try {
     run.thread = platform::startWorkerThread([this, request] {

@@ -75,11 +75,11 @@ struct StatusLine {
 // What the dialog shows below the status line after a conversion: the summary of what it
 // did and the warnings, one line each (UTF-8), and whether its report can be saved. No
 // lines: no summary area; canSaveReport false: no save button.
-struct RunSummary {
+struct SummaryPanel {
   std::vector<std::string> lines;
   bool canSaveReport = false;
 
-  bool operator==(const RunSummary&) const = default;
+  bool operator==(const SummaryPanel&) const = default;
 };
 
 enum class FailureIcon { Information, Warning };
@@ -114,7 +114,7 @@ class DialogView {
   virtual void showFailure(const Failure& failure) = 0;
   // The summary below the status line, or none (an empty summary). A view without a summary
   // area may leave this as it is: it shows nothing.
-  virtual void showSummary(const RunSummary& summary);
+  virtual void showSummary(const SummaryPanel& summary);
   // Called on the run's thread: asks the view to call DialogController::runPending() on its
   // own thread soon (a message to itself). It must not wait for that.
   virtual void wakeUp() = 0;

@@ -18,6 +18,8 @@ namespace orvanto::cli {
 namespace {
 
 constexpr std::string_view kReportOption = "--report";
+constexpr std::string_view kMapOption = "--map";
+constexpr std::string_view kDryRunOption = "--dry-run";
 
 bool isToolPath(std::string_view path) {
   return text::endsWith(path, ".rc") || text::endsWith(path, ".rc.csv");
@@ -72,9 +74,27 @@ int runConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
                       const CommandContext& context) {
   bool testMode = false;
   bool quiet = false;
+  bool dryRun = false;
   bool optionsEnded = false;
   std::string reportPath;
+  std::string mapPath;
   std::vector<std::string> paths;
+  // An option with a path: "--report FILE" or "--report=FILE". The next argument is the
+  // path, whatever it looks like. Returns false when the path is missing.
+  const auto takePath = [&args](std::size_t& i, std::string_view option, std::string& path) {
+    const std::string& arg = args[i];
+    if (arg == option) {
+      if (i + 1 == args.size() || args[i + 1].empty()) return false;
+      path = args[++i];
+      return true;
+    }
+    path = arg.substr(option.size() + 1);
+    return !path.empty();
+  };
+  const auto isPathOption = [](const std::string& arg, std::string_view option) {
+    return arg == option || (text::startsWith(arg, option) && arg.size() > option.size() &&
+                             arg[option.size()] == '=');
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg == "--") {
@@ -86,15 +106,16 @@ int runConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
       testMode = true;
     } else if (!optionsEnded && (arg == "-q" || arg == "--quiet")) {
       quiet = true;
-    } else if (!optionsEnded && arg == kReportOption) {
-      // The next argument is the report's path, whatever it looks like.
-      if (i + 1 == args.size() || args[i + 1].empty()) {
-        return reportUsageError(err, text::UsageProblem::MissingReportPath);
+    } else if (!optionsEnded && arg == kDryRunOption) {
+      dryRun = true;
+    } else if (!optionsEnded && isPathOption(arg, kReportOption)) {
+      if (!takePath(i, kReportOption, reportPath)) {
+        return reportUsageError(err, text::UsageProblem::MissingOptionPath, kReportOption);
       }
-      reportPath = args[++i];
-    } else if (!optionsEnded && text::startsWith(arg, std::string(kReportOption) + "=")) {
-      reportPath = arg.substr(kReportOption.size() + 1);
-      if (reportPath.empty()) return reportUsageError(err, text::UsageProblem::MissingReportPath);
+    } else if (!optionsEnded && isPathOption(arg, kMapOption)) {
+      if (!takePath(i, kMapOption, mapPath)) {
+        return reportUsageError(err, text::UsageProblem::MissingOptionPath, kMapOption);
+      }
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return reportUsageError(err, text::UsageProblem::UnknownOption, arg);
     } else {
@@ -107,16 +128,30 @@ int runConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (paths.size() == 1 && !isToolPath(paths[0])) {
     return reportUsageError(err, text::UsageProblem::MissingMutation);
   }
-  if (!reportPath.empty() && isToolPath(paths[0])) {
-    return reportUsageError(err, text::UsageProblem::ReportWithoutConversion);
+  if (isToolPath(paths[0])) {
+    if (!reportPath.empty()) {
+      return reportUsageError(err, text::UsageProblem::OptionWithoutConversion, kReportOption);
+    }
+    if (!mapPath.empty()) {
+      return reportUsageError(err, text::UsageProblem::OptionWithoutConversion, kMapOption);
+    }
+    if (dryRun) {
+      return reportUsageError(err, text::UsageProblem::OptionWithoutConversion, kDryRunOption);
+    }
   }
 
   conversion::RunProgress progress;
   std::optional<ProgressLine> progressLine;
   if (context.errorIsTerminal && !quiet) progressLine.emplace(err, progress, context.progressDelay);
-  const conversion::Request request{paths[0],       paths.size() > 1 ? paths[1] : std::string(),
-                                    testMode,       reportPath,
-                                    context.cancel, &progress};
+  conversion::Request request;
+  request.original = paths[0];
+  request.mutation = paths.size() > 1 ? paths[1] : std::string();
+  request.testMode = testMode;
+  request.reportPath = reportPath;
+  request.mapPath = mapPath;
+  request.dryRun = dryRun;
+  request.cancel = context.cancel;
+  request.progress = &progress;
   bool first = true;
   const conversion::RunResult result =
       conversion::runStartCommand(request, [&](const std::string& status) {
@@ -140,7 +175,12 @@ int runConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (!result.reportFailure.empty()) {
     err << text::reportNotWritten(result.reportFailure) << std::endl;
   }
-  return result.succeeded && result.reportFailure.empty() ? kExitSuccess : kExitFailure;
+  if (!result.mapFailure.empty()) {
+    err << text::mapNotWritten(result.mapFailure) << std::endl;
+  }
+  return result.succeeded && result.reportFailure.empty() && result.mapFailure.empty()
+             ? kExitSuccess
+             : kExitFailure;
 }
 
 }  // namespace orvanto::cli

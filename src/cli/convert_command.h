@@ -24,7 +24,8 @@ struct CommandContext {
   std::chrono::milliseconds progressDelay{500};
 };
 
-// The batch command: orvanto-convert [-t] [--report FILE] [--quiet] ORIGINAL [MUTATION]
+// The batch command: orvanto-convert [-t] [--report FILE] [--map FILE] [--dry-run] [--quiet]
+// ORIGINAL [MUTATION]
 // (the options anywhere before "--"). `args` are the arguments after the program name.
 // Status texts and, after a successful conversion, its summary (unless --quiet) go to
 // `out`; failures, a cancel, usage errors and a report that could not be written to `err`,

@@ -109,7 +109,7 @@ class ConversionReport::File {
   }
 
   void writeEnd(const ConversionReport& report, RunOutcome outcome, std::string_view cause) {
-    const text::RunSummary& summary = report.m_summary;
+    const text::ConversionCounts& summary = report.m_summary;
     m_json.arrayEnd();
     m_json.key("areaTables");
     m_json.arrayBegin();

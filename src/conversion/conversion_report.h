@@ -48,7 +48,7 @@ class ConversionReport final : public ConversionObserver {
   // The files of an interrupted earlier run that the run found beside the mutation file.
   void leftoversFound(std::vector<std::string> paths);
 
-  const text::RunSummary& summary() const noexcept { return m_summary; }
+  const text::ConversionCounts& summary() const noexcept { return m_summary; }
   Model model() const noexcept { return m_model; }
   std::uint64_t renamedLines() const noexcept { return m_renamedLines; }
   // Why the report file was not written; empty when it was, or when none was wanted.
@@ -75,7 +75,7 @@ class ConversionReport final : public ConversionObserver {
   template <typename Write>
   void write(Write&& write);
 
-  text::RunSummary m_summary;
+  text::ConversionCounts m_summary;
   Model m_model = Model::Unknown;
   std::uint64_t m_renamedLines = 0;
   std::unique_ptr<File> m_file;  // null when no file is wanted or it failed

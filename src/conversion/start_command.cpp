@@ -8,6 +8,8 @@
 
 #include "conversion/conversion_report.h"
 #include "conversion/line_conversion.h"
+#include "conversion/map_layer.h"
+#include "conversion/observer_fan_out.h"
 #include "geometry/input_error.h"
 #include "platform/file_error.h"
 #include "platform/in_place_rewrite.h"
@@ -69,14 +71,19 @@ void show(const StatusCallback& status, const std::string& text) {
   if (status) status(text);
 }
 
-// Ends the report with the run's result and hands its counts to the result.
-void finishReport(ConversionReport& report, RunResult& result) {
-  report.finish(result.succeeded   ? RunOutcome::Converted
-                : result.cancelled ? RunOutcome::Cancelled
-                                   : RunOutcome::Failed,
-                result.cause);
+// Ends the report and the map layer with the run's result and hands the report's counts to
+// the result.
+void finishReport(ConversionReport& report, MapLayer* map, RunResult& result) {
+  const RunOutcome outcome = result.succeeded   ? RunOutcome::Converted
+                             : result.cancelled ? RunOutcome::Cancelled
+                                                : RunOutcome::Failed;
+  report.finish(outcome, result.cause);
   result.summary = report.summary();
   result.reportFailure = report.failure();
+  if (map != nullptr) {
+    map->finish(outcome);
+    result.mapFailure = map->failure();
+  }
 }
 
 // Converts the mutation file in place. Every failure leaves the files as they were (or says
@@ -84,6 +91,7 @@ void finishReport(ConversionReport& report, RunResult& result) {
 RunResult convertMutationFile(const Request& request, const StatusCallback& status) {
   RunResult result;
   result.kind = RunResult::Kind::Conversion;
+  result.dryRun = request.dryRun;
   // The report counts in any case, for the summary; it writes a file only when asked to.
   std::optional<ConversionReport> report;
   if (request.reportPath.empty()) {
@@ -91,6 +99,14 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
   } else {
     report.emplace(request.reportPath, request.original, request.mutation, request.testMode);
   }
+  std::optional<MapLayer> map;
+  if (!request.mapPath.empty()) {
+    map.emplace(request.mapPath, request.original, request.mutation, request.testMode);
+  }
+  ObserverFanOut observers;
+  observers.add(&*report);
+  observers.add(map ? &*map : nullptr);
+  observers.add(request.observer);
   // Files of an interrupted earlier run are named, never removed: one may be the only copy
   // of the mutation file's contents.
   const std::vector<std::string> leftovers =
@@ -101,17 +117,24 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
     rewrite.emplace(request.mutation, backupName(request.mutation), request.original);
     platform::LineReader& mutation = rewrite->start();
     platform::LineReader original(request.original);
-    platform::LineWriter& output = rewrite->newFile();
+    // A preview writes into nothing and never commits: the rewrite only reads.
+    platform::LineWriter discarded = platform::LineWriter::discarding(
+        request.dryRun ? platform::LineWriter::kDefaultBufferSize : 1);
+    platform::LineWriter& output = request.dryRun ? discarded : rewrite->newFile();
     if (request.progress != nullptr) {
       request.progress->setTotal(mutation.size() + original.size());
       mutation.countBytesInto(&request.progress->bytesRead());
       original.countBytesInto(&request.progress->bytesRead());
     }
     show(status, text::convertingStatus(request.mutation));
-    convertLines(mutation, original, output, request.testMode ? " 0" : " @", &*report,
+    convertLines(mutation, original, output, request.testMode ? " 0" : " @", &observers,
                  geometry::Threads::Automatic, request.cancel);
     original.close();
-    rewrite->commit(request.cancel);
+    if (request.dryRun) {
+      rewrite->rollback();
+    } else {
+      rewrite->commit(request.cancel);
+    }
   } catch (const std::exception& error) {
     result.cancelled = dynamic_cast<const platform::Cancelled*>(&error) != nullptr;
     result.cause = result.cancelled
@@ -127,12 +150,13 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
       result.cause += '\n';
       result.cause += text::leftoversWarning(leftovers);
     }
-    finishReport(*report, result);
+    finishReport(*report, map ? &*map : nullptr, result);
     return result;
   }
   result.succeeded = true;
-  finishReport(*report, result);
-  show(status, std::string(text::successStatus(request.testMode)));
+  finishReport(*report, map ? &*map : nullptr, result);
+  show(status,
+       std::string(request.dryRun ? text::previewStatus() : text::successStatus(request.testMode)));
   return result;
 }
 

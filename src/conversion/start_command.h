@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "conversion/conversion_observer.h"
 #include "conversion/run_progress.h"
 #include "platform/cancel_token.h"
 #include "text/run_summary.h"
@@ -17,6 +18,16 @@ struct Request {
   bool testMode = false;  // boundary lines without counterpart get "0" instead of "@"
   // A conversion's report file (JSON), written also when the run fails; empty: none.
   std::string reportPath = {};
+  // A conversion's map layer (GeoJSON, with its QML style beside it), written like the
+  // report; empty: none.
+  std::string mapPath = {};
+  // A preview: the whole conversion, with its summary, report and map, but neither the
+  // mutation file nor its backup is written; every file but the report and the map stays
+  // as it was.
+  bool dryRun = false;
+  // Told what the conversion does as well, on the run's thread (the dialog's map gathers its
+  // lines so); null: nobody else.
+  ConversionObserver* observer = nullptr;
   // Set by another thread, it stops a conversion before its commit: between two lines, in a
   // wait, or once the new file is on the disk. Null: the run cannot be cancelled.
   const platform::CancelToken* cancel = nullptr;
@@ -40,14 +51,19 @@ struct RunResult {
   // an interrupted earlier run. A cancelled run: the cancel text, then the same lines.
   std::string cause;
   // A conversion: what it did to the mutation file, as far as it got.
-  text::RunSummary summary;
+  text::ConversionCounts summary;
   // A report file was asked for but not written: why, in the user's language (one line).
   // The conversion's own result is not affected.
   std::string reportFailure;
+  // The same for the map layer.
+  std::string mapFailure;
+  // The run was a preview: nothing was written but the report and the map.
+  bool dryRun = false;
 };
 
 // Receives the status line texts of a conversion: "<mutation path>  wird konvertiert" once
-// the files are open, then the success text of the normal or the test mode.
+// the files are open, then the success text of the normal or the test mode (of a preview:
+// the preview's own).
 using StatusCallback = std::function<void(const std::string&)>;
 
 // Runs the start command: a string table tool for an original path ending exactly in ".rc"

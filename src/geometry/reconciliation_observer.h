@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "geometry/boundary_line_checks.h"
@@ -19,17 +20,39 @@ enum class LineOutcome {
 };
 
 // One boundary line of the mutation, once it has been written.
+//
+// The line is written as pieces: the first under its own object line, then one for each
+// cut, each from the vertex where the one before ended to the next cut or the last vertex.
+// pieceOutputLine() tells where each piece's object line stands in the output.
 struct ReconciledLine {
-  const BoundaryLine* line = nullptr;  // as read
+  const BoundaryLine* line = nullptr;  // as read; line->objectLineNumber is its OBJE line
   std::string_view objectLine;         // the object line as read
   LineOutcome outcome = LineOutcome::Marked;
   // The 1-based number, in the original file, of the counterpart's object line; 0 for a
   // marked line, and when the observer did not ask for the numbers.
   std::int64_t referenceLine = 0;
+  // The counterpart's object identifier (the text after "OBJE " up to the next blank);
+  // empty for a marked line, and when the observer did not ask for the numbers.
+  std::string_view referenceTid;
   // The objects split off the line: numbers firstNewObject, firstNewObject + 1, ...
   std::int64_t firstNewObject = 0;
   std::size_t newObjectCount = 0;
+  // The 1-based number of the line's (first piece's) object line in the output.
+  std::int64_t outputLine = 0;
+  // The vertices as written: the reference ring's for RingReplaced, else line->vertices.
+  std::span<const Vertex> writtenVertices;
+  // The indexes into writtenVertices where the line was cut, ascending; newObjectCount of
+  // them. Piece k + 1 (object firstNewObject + k) starts at vertex cuts[k].
+  std::span<const std::size_t> cuts;
 };
+
+// The object identifier of an object line: the text after "OBJE " up to the next blank (or
+// the line's end); empty when the line is shorter.
+std::string_view objectIdentifier(std::string_view objectLine) noexcept;
+
+// The 1-based output line of the object line of piece `piece` (0: the line's own) of
+// `line`: each piece before it takes its object line, its vertex lines and "ELIN".
+std::int64_t pieceOutputLine(const ReconciledLine& line, std::size_t piece) noexcept;
 
 // Told what the reconciliation of the area-geometry tables does, table by table and line by
 // line, in file order. The views handed over are valid only during the call.

@@ -8,16 +8,23 @@ LineWriter::LineWriter(const std::string& path, std::size_t bufferSize)
 LineWriter::LineWriter(const std::string& path, RawFile::Mode mode, std::size_t bufferSize)
     : m_file(path, mode), m_buffer(bufferSize == 0 ? 1 : bufferSize) {}
 
-LineWriter::LineWriter(InMemory, std::string& target, std::size_t bufferSize)
-    : m_buffer(bufferSize == 0 ? 1 : bufferSize), m_memory(&target) {}
+LineWriter::LineWriter(InMemory, std::string* target, std::size_t bufferSize)
+    : m_buffer(bufferSize == 0 ? 1 : bufferSize),
+      m_memory(target),
+      m_discarding(target == nullptr) {}
 
 LineWriter LineWriter::intoString(std::string& target, std::size_t bufferSize) {
-  return LineWriter(InMemory{}, target, bufferSize);
+  return LineWriter(InMemory{}, &target, bufferSize);
+}
+
+LineWriter LineWriter::discarding(std::size_t bufferSize) {
+  return LineWriter(InMemory{}, nullptr, bufferSize);
 }
 
 LineWriter::~LineWriter() { closeQuietly(); }
 
 void LineWriter::writeOut(const char* data, std::size_t size) {
+  if (m_discarding) return;
   if (m_memory != nullptr) {
     m_memory->append(data, size);
   } else {
@@ -44,6 +51,10 @@ void LineWriter::writeSlow(std::string_view text) {
 }
 
 void LineWriter::close() {
+  if (m_discarding) {
+    m_used = 0;
+    return;
+  }
   if (m_memory != nullptr) {
     flush();
     m_memory = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,8 @@ class LineWriter {
   // Appends to `target`, which must outlive the writer; after close() it holds every byte
   // written. path() is empty.
   static LineWriter intoString(std::string& target, std::size_t bufferSize = kDefaultBufferSize);
+  // Takes every byte and keeps none, for a run that only looks (a preview). path() is empty.
+  static LineWriter discarding(std::size_t bufferSize = kDefaultBufferSize);
   ~LineWriter();
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
@@ -38,7 +41,10 @@ class LineWriter {
       writeSlow(text);
     }
   }
-  void endLine() { write(std::string_view("\r\n", 2)); }
+  void endLine() {
+    write(std::string_view("\r\n", 2));
+    ++m_lines;
+  }
   void writeLine(std::string_view text) {
     write(text);
     endLine();
@@ -52,10 +58,12 @@ class LineWriter {
   // Closes without writing the rest of the buffer; for clean-up after a failure.
   void closeQuietly() noexcept;
   const std::string& path() const noexcept { return m_file.path(); }
+  // The lines ended so far: the number of the line being written is one more.
+  std::int64_t linesWritten() const noexcept { return m_lines; }
 
  private:
   struct InMemory {};
-  LineWriter(InMemory, std::string& target, std::size_t bufferSize);
+  LineWriter(InMemory, std::string* target, std::size_t bufferSize);
 
   void flush();
   void writeSlow(std::string_view text);
@@ -65,6 +73,8 @@ class LineWriter {
   std::vector<char> m_buffer;
   std::size_t m_used = 0;
   std::string* m_memory = nullptr;  // the target of a writer made by intoString, until closed
+  bool m_discarding = false;        // made by discarding()
+  std::int64_t m_lines = 0;
 };
 
 }  // namespace orvanto::platform

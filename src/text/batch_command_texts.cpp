@@ -4,7 +4,8 @@ namespace orvanto::text {
 
 std::string_view batchCommandHelp(Language language) {
   if (language == Language::French) {
-    return "Usage : orvanto-convert [-t] [--report FICHIER] [--quiet] ORIGINAL [MUTATION]\n"
+    return "Usage : orvanto-convert [-t] [--report FICHIER] [--map FICHIER] [--dry-run]\n"
+           "                        [--quiet] ORIGINAL [MUTATION]\n"
            "\n"
            "Convertit le fichier de mutation MUTATION (INTERLIS 1, .itf) \u00e0 l'aide du fichier\n"
            "original ORIGINAL. Le fichier de mutation est r\u00e9\u00e9crit sur place ; l'ancien\n"
@@ -25,6 +26,14 @@ std::string_view batchCommandHelp(Language language) {
            "  --report FICHIER  \u00e9crit le rapport de la conversion (JSON) dans FICHIER :\n"
            "                    ce qui est advenu de chaque ligne de limite ; aussi en cas\n"
            "                    d'erreur\n"
+           "  --map FICHIER     \u00e9crit la carte de la conversion (GeoJSON, avec son style\n"
+           "                    QGIS .qml \u00e0 c\u00f4t\u00e9) dans FICHIER : chaque ligne de "
+           "limite\n"
+           "                    \u00e9crite, color\u00e9e selon ce qui lui est advenu\n"
+           "  --dry-run         aper\u00e7u : toute la conversion, avec r\u00e9sum\u00e9, rapport "
+           "et\n"
+           "                    carte, mais sans \u00e9crire ni le fichier de mutation ni sa\n"
+           "                    copie de s\u00e9curit\u00e9\n"
            "  -q, --quiet       sans le r\u00e9sum\u00e9 apr\u00e8s le message de succ\u00e8s ni "
            "la\n"
            "                    progression sur le terminal\n"
@@ -35,7 +44,8 @@ std::string_view batchCommandHelp(Language language) {
            "\u00eatre \u00e9crit), 2 erreur d'utilisation. Ctrl+C annule la conversion :\n"
            "le fichier de mutation reste tel qu'il \u00e9tait.\n";
   }
-  return "Aufruf: orvanto-convert [-t] [--report DATEI] [--quiet] ORIGINAL [MUTATION]\n"
+  return "Aufruf: orvanto-convert [-t] [--report DATEI] [--map DATEI] [--dry-run]\n"
+         "                       [--quiet] ORIGINAL [MUTATION]\n"
          "\n"
          "Konvertiert die Mutationsdatei MUTATION (INTERLIS 1, .itf) anhand der\n"
          "Originaldatei ORIGINAL. Die Mutationsdatei wird an Ort und Stelle neu\n"
@@ -53,6 +63,12 @@ std::string_view batchCommandHelp(Language language) {
          "  -t              Testmodus: Linien ohne Gegenst\u00fcck erhalten \"0\" statt \"@\"\n"
          "  --report DATEI  schreibt den Bericht der Konvertierung (JSON) nach DATEI:\n"
          "                  was mit jeder Grenzlinie geschah; auch bei einem Fehler\n"
+         "  --map DATEI     schreibt die Karte der Konvertierung (GeoJSON, mit ihrem\n"
+         "                  QGIS-Stil .qml daneben) nach DATEI: jede geschriebene\n"
+         "                  Grenzlinie, gef\u00e4rbt nach dem, was mit ihr geschah\n"
+         "  --dry-run       Vorschau: die ganze Konvertierung mit Zusammenfassung,\n"
+         "                  Bericht und Karte, aber weder die Mutationsdatei noch ihre\n"
+         "                  Sicherung wird geschrieben\n"
          "  -q, --quiet     ohne die Zusammenfassung nach der Erfolgsmeldung und ohne\n"
          "                  den Fortschritt im Terminal\n"
          "  -h, --help      zeigt diese Hilfe\n"
@@ -85,12 +101,13 @@ std::string usageError(UsageProblem problem, std::string_view argument, Language
       text += french ? "une conversion demande ORIGINAL et MUTATION"
                      : "eine Konvertierung braucht ORIGINAL und MUTATION";
       break;
-    case UsageProblem::MissingReportPath:
-      text += french ? "--report demande un nom de fichier" : "--report braucht einen Dateinamen";
+    case UsageProblem::MissingOptionPath:
+      text += argument;
+      text += french ? " demande un nom de fichier" : " braucht einen Dateinamen";
       break;
-    case UsageProblem::ReportWithoutConversion:
-      text += french ? "--report ne vaut que pour une conversion"
-                     : "--report gilt nur f\u00fcr eine Konvertierung";
+    case UsageProblem::OptionWithoutConversion:
+      text += argument;
+      text += french ? " ne vaut que pour une conversion" : " gilt nur f\u00fcr eine Konvertierung";
       break;
   }
   text += french ? "\nPour l'aide : orvanto-convert --help\n" : "\nHilfe: orvanto-convert --help\n";
@@ -101,6 +118,14 @@ std::string reportNotWritten(std::string_view cause, Language language) {
   std::string text = language == Language::French
                          ? "Attention : le rapport n'a pas \u00e9t\u00e9 \u00e9crit : "
                          : "Warnung: Der Bericht wurde nicht geschrieben: ";
+  text += cause;
+  return text;
+}
+
+std::string mapNotWritten(std::string_view cause, Language language) {
+  std::string text = language == Language::French
+                         ? "Attention : la carte n'a pas \u00e9t\u00e9 \u00e9crite : "
+                         : "Warnung: Die Karte wurde nicht geschrieben: ";
   text += cause;
   return text;
 }

@@ -15,8 +15,9 @@ enum class UsageProblem {
   UnknownOption,            // an argument beginning with "-" that is no option
   WrongNumberOfPaths,       // none, or more than two
   MissingMutation,          // one path, which starts no string table tool
-  MissingReportPath,        // "--report" without a path after it
-  ReportWithoutConversion,  // "--report" with a string table tool, which has no report
+  MissingOptionPath,        // "--report" or "--map" (the argument) without a path after it
+  OptionWithoutConversion,  // "--report", "--map" or "--dry-run" (the argument) with a
+                            // string table tool, which has no report, map or preview
 };
 
 // The report of a wrong call: the program's name, what is wrong (with the unknown option),
@@ -31,5 +32,7 @@ std::string progressLine(int perMille, Language language = uiLanguage());
 // The warning that the report file asked for was not written, with the cause (which file,
 // what happened); one line, without a line end.
 std::string reportNotWritten(std::string_view cause, Language language = uiLanguage());
+// The same for the map layer.
+std::string mapNotWritten(std::string_view cause, Language language = uiLanguage());
 
 }  // namespace orvanto::text

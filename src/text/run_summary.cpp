@@ -84,7 +84,7 @@ std::string emptiedTableLine(const EmptiedTableCounts& table, Language language)
          count(table.linesDropped, kRowsDropped, language) + ")";
 }
 
-std::string newObjectsLine(const RunSummary& summary, Language language) {
+std::string newObjectsLine(const ConversionCounts& summary, Language language) {
   const bool french = language == Language::French;
   const std::string first = std::to_string(summary.firstNewObject);
   if (summary.newObjectCount == 1) {
@@ -139,7 +139,7 @@ std::string joinedDetails(const WarningCounts& warnings, std::uint64_t count) {
 }
 
 // The headline of a kind of warning, with its count where it has one.
-std::string headline(const WarningCounts& warnings, const RunSummary& summary, Language language) {
+std::string headline(const WarningCounts& warnings, const ConversionCounts& summary, Language language) {
   const bool french = language == Language::French;
   const std::uint64_t n = warnings.count;
   switch (warnings.code) {
@@ -212,7 +212,7 @@ std::string headline(const WarningCounts& warnings, const RunSummary& summary, L
   }
 }
 
-std::string warningLine(const WarningCounts& warnings, const RunSummary& summary,
+std::string warningLine(const WarningCounts& warnings, const ConversionCounts& summary,
                         Language language) {
   std::string line = warningStart(language) + headline(warnings, summary, language);
   const std::string where = whereText(warnings, language);
@@ -255,7 +255,7 @@ std::string leftoversWarning(const std::vector<std::string>& leftovers, Language
   return line + ". [W_LEFTOVER_FILES]";
 }
 
-std::vector<std::string> summaryLines(const RunSummary& summary, Language language) {
+std::vector<std::string> summaryLines(const ConversionCounts& summary, Language language) {
   std::vector<std::string> names;  // the tables with something to say
   for (const AreaTableCounts& table : summary.areaTables) {
     if (table.lines > 0) names.push_back(table.table);
@@ -285,7 +285,7 @@ std::vector<std::string> summaryLines(const RunSummary& summary, Language langua
   return lines;
 }
 
-void addWarning(RunSummary& summary, const Warning& warning) {
+void addWarning(ConversionCounts& summary, const Warning& warning) {
   auto kind =
       std::find_if(summary.warnings.begin(), summary.warnings.end(),
                    [&](const WarningCounts& counts) { return counts.code == warning.code; });

@@ -48,7 +48,7 @@ struct WarningCounts {
   Warning first;
 };
 
-struct RunSummary {
+struct ConversionCounts {
   std::vector<AreaTableCounts> areaTables;  // in file order
   std::vector<EmptiedTableCounts> emptiedTables;
   std::uint64_t newObjectCount = 0;  // numbers firstNewObject to lastNewObject
@@ -63,16 +63,16 @@ struct RunSummary {
 };
 
 // Counts `warning` in with the others of its kind.
-void addWarning(RunSummary& summary, const Warning& warning);
+void addWarning(ConversionCounts& summary, const Warning& warning);
 
 // The summary lines (UTF-8, without line ends) in `language`, only where there is something
 // to say: per area table with boundary lines the counts that are not zero, the tables
 // emptied of lines, the new object numbers; then each kind of warning once, with its
 // count, the first lines and its code. A table's name is qualified by its topic
 // ("Topic.Table") where it stands more than once.
-std::vector<std::string> summaryLines(const RunSummary& summary, Language language = uiLanguage());
+std::vector<std::string> summaryLines(const ConversionCounts& summary, Language language = uiLanguage());
 
-// The warning that names the files of an interrupted earlier run (see RunSummary).
+// The warning that names the files of an interrupted earlier run (see ConversionCounts).
 std::string leftoversWarning(const std::vector<std::string>& leftovers,
                              Language language = uiLanguage());
 

@@ -36,6 +36,10 @@ constexpr Text kFailure{"Es ist ein Fehler aufgetreten. Konvertierung angebroche
 constexpr Text kFailureCaption{"Fehler", "Erreur"};
 constexpr Text kCancel{"Abbrechen", "Annuler"};
 constexpr Text kCancelled{"Konvertierung abgebrochen", "Conversion annul\u00e9e"};
+constexpr Text kPreviewDone{"Vorschau abgeschlossen, keine Datei ge\u00e4ndert",
+                            "Aper\u00e7u termin\u00e9, aucun fichier modifi\u00e9"};
+constexpr Text kMap{"Karte...", "Carte..."};
+constexpr Text kPreview{"Vorschau", "Aper\u00e7u"};
 // The texts of the conversion report.
 constexpr Text kSaveReport{"Bericht speichern...", "Enregistrer le rapport..."};
 constexpr Text kReportSaveFailure{"Der Bericht konnte nicht gespeichert werden.",
@@ -81,6 +85,10 @@ std::string_view caption(Caption caption, Language language) {
       return kSaveReport.in(language);
     case Caption::Cancel:
       return kCancel.in(language);
+    case Caption::Map:
+      return kMap.in(language);
+    case Caption::Preview:
+      return kPreview.in(language);
   }
   return {};
 }
@@ -95,6 +103,8 @@ std::string convertingStatus(std::string_view mutationPath, Language language) {
 std::string_view successStatus(bool testMode, Language language) {
   return (testMode ? kSuccessTestMode : kSuccess).in(language);
 }
+
+std::string_view previewStatus(Language language) { return kPreviewDone.in(language); }
 
 std::string_view cancelledStatus(Language language) { return kCancelled.in(language); }
 

@@ -25,6 +25,8 @@ enum class Caption {
   Close,            // the close button
   SaveReport,       // the button that saves the report of the last conversion
   Cancel,           // the start button while a run is under way
+  Map,              // the button that opens the map of the last conversion
+  Preview,          // the button that runs a conversion without writing the mutation file
 };
 
 std::string_view caption(Caption caption, Language language = uiLanguage());
@@ -35,6 +37,9 @@ std::string convertingStatus(std::string_view mutationPath, Language language = 
 
 // The status line after a successful run, in normal or in test mode.
 std::string_view successStatus(bool testMode, Language language = uiLanguage());
+
+// The status line after a preview: the whole conversion ran, nothing of it was written.
+std::string_view previewStatus(Language language = uiLanguage());
 
 // The status line after a conversion that the user cancelled: the mutation file is as it was.
 std::string_view cancelledStatus(Language language = uiLanguage());

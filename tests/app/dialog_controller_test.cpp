@@ -53,8 +53,8 @@ const std::string kConverted =
 const std::string kOriginal = crlf({"SCNT", "MODL MD01MOMN95FR24F", "ENDE"});
 
 // What the run on these files did: nothing but finding the French model.
-text::RunSummary frenchModelSummary() {
-  text::RunSummary summary;
+text::ConversionCounts frenchModelSummary() {
+  text::ConversionCounts summary;
   summary.modelLineFound = true;
   summary.frenchModel = true;
   text::Warning warning;
@@ -84,7 +84,7 @@ class RecordingView : public DialogView {
     events.push_back("failure");
     failures.push_back(failure);
   }
-  void showSummary(const RunSummary& summary) override {
+  void showSummary(const SummaryPanel& summary) override {
     events.push_back(summary.lines.empty() ? "no summary" : "summary");
     summaries.push_back(summary);
   }
@@ -110,7 +110,7 @@ class RecordingView : public DialogView {
   std::pair<std::string, std::string> paths;
   std::vector<StatusLine> statuses;
   std::vector<Failure> failures;
-  std::vector<RunSummary> summaries;
+  std::vector<SummaryPanel> summaries;
   std::vector<std::optional<int>> progress;
   std::size_t throwAtStatus = 0;  // 0: never
 
@@ -670,7 +670,7 @@ TEST_F(ReportTest, AConversionShowsItsSummaryAndItsReportCanBeSaved) {
       "PosPoint_particulier: Inhalt entfernt (1 Zeile)", "Neue Objektnummer: 999999",
       "Warnung: 1 Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
       "pr\u00fcfen (Mutationsdatei, Zeile 106). [W_RING_REPLACED]"};
-  EXPECT_EQ(view.summaries[0], (RunSummary{lines, true}));
+  EXPECT_EQ(view.summaries[0], (SummaryPanel{lines, true}));
   EXPECT_TRUE(controller.canSaveReport());
   EXPECT_EQ(controller.suggestedReportPath(), mutation + ".report.json");
   EXPECT_EQ(m_temporary.files().size(), 1u);  // the report, written during the run

@@ -128,14 +128,14 @@ TEST(ConvertCommand, HelpExplainsTheUsageInTheUsersLanguage) {
     const CommandResult german = runIn(dir, {option}, "de_CH.UTF-8");
     EXPECT_EQ(german.status, 0);
     EXPECT_EQ(german.err, "");
-    EXPECT_TRUE(contains(german.out, "orvanto-convert [-t] [--report DATEI] [--quiet] ORIGINAL"))
+    EXPECT_TRUE(contains(german.out, "orvanto-convert [-t] [--report DATEI] [--map DATEI] [--dry-run]"))
         << german.out;
     EXPECT_TRUE(contains(german.out, "Testmodus")) << german.out;
     EXPECT_TRUE(contains(german.out, "Gegenst\u00fcck")) << german.out;
 
     const CommandResult french = runIn(dir, {option}, "fr_CH.UTF-8");
     EXPECT_EQ(french.status, 0);
-    EXPECT_TRUE(contains(french.out, "orvanto-convert [-t] [--report FICHIER] [--quiet] ORIGINAL"))
+    EXPECT_TRUE(contains(french.out, "orvanto-convert [-t] [--report FICHIER] [--map FICHIER] [--dry-run]"))
         << french.out;
     EXPECT_TRUE(contains(french.out, "mode test")) << french.out;
     EXPECT_TRUE(contains(french.out, "r\u00e9\u00e9crit")) << french.out;

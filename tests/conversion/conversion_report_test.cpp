@@ -170,7 +170,7 @@ TEST(ConversionReport, OfTheExamplePairGivesEveryFigure) {
   EXPECT_EQ(leftOver(run.dir), std::vector<std::string>{});
 
   // The counts of the summary are those of the report.
-  const text::RunSummary& summary = run.result.summary;
+  const text::ConversionCounts& summary = run.result.summary;
   ASSERT_EQ(summary.areaTables.size(), 1u);
   EXPECT_EQ(summary.areaTables[0].identical, 2u);
   EXPECT_EQ(summary.areaTables[0].ringReplaced, 1u);

@@ -27,7 +27,7 @@ using text::WarningFile;
 struct Checked {
   std::string output;
   std::string outputWithoutChecks;
-  text::RunSummary summary;
+  text::ConversionCounts summary;
   std::vector<text::Warning> warnings;
 };
 

@@ -36,9 +36,9 @@ TEST(BatchCommandHelp, WritesUmlautsAndAccents) {
   for (const char* spelling : {"reecrit", "securite", "a l'aide", "recoivent", "succes"}) {
     EXPECT_EQ(french.find(spelling), std::string::npos) << spelling;
   }
-  EXPECT_NE(german.find("orvanto-convert [-t] [--report DATEI] [--quiet] ORIGINAL [MUTATION]\n"),
+  EXPECT_NE(german.find("orvanto-convert [-t] [--report DATEI] [--map DATEI] [--dry-run]\n"),
             std::string::npos);
-  EXPECT_NE(french.find("orvanto-convert [-t] [--report FICHIER] [--quiet] ORIGINAL [MUTATION]\n"),
+  EXPECT_NE(french.find("orvanto-convert [-t] [--report FICHIER] [--map FICHIER] [--dry-run]\n"),
             std::string::npos);
   for (const std::string& help : {german, french}) {
     // Every option is explained on a line of its own.
@@ -90,14 +90,23 @@ TEST(UsageError, NamesTheProgramTheProblemAndWhereHelpIs) {
        "Hilfe: orvanto-convert --help\n",
        "orvanto-convert: une conversion demande ORIGINAL et MUTATION\n"
        "Pour l'aide : orvanto-convert --help\n"},
-      {UsageProblem::MissingReportPath, "",
+      {UsageProblem::MissingOptionPath, "--report",
        "orvanto-convert: --report braucht einen Dateinamen\nHilfe: orvanto-convert --help\n",
        "orvanto-convert: --report demande un nom de fichier\n"
        "Pour l'aide : orvanto-convert --help\n"},
-      {UsageProblem::ReportWithoutConversion, "",
+      {UsageProblem::OptionWithoutConversion, "--report",
        "orvanto-convert: --report gilt nur f\u00fcr eine Konvertierung\n"
        "Hilfe: orvanto-convert --help\n",
        "orvanto-convert: --report ne vaut que pour une conversion\n"
+       "Pour l'aide : orvanto-convert --help\n"},
+      {UsageProblem::MissingOptionPath, "--map",
+       "orvanto-convert: --map braucht einen Dateinamen\nHilfe: orvanto-convert --help\n",
+       "orvanto-convert: --map demande un nom de fichier\n"
+       "Pour l'aide : orvanto-convert --help\n"},
+      {UsageProblem::OptionWithoutConversion, "--dry-run",
+       "orvanto-convert: --dry-run gilt nur f\u00fcr eine Konvertierung\n"
+       "Hilfe: orvanto-convert --help\n",
+       "orvanto-convert: --dry-run ne vaut que pour une conversion\n"
        "Pour l'aide : orvanto-convert --help\n"},
   };
   for (const Case& c : cases) {

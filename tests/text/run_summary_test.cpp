@@ -12,8 +12,8 @@ namespace orvanto::text {
 namespace {
 
 // A German-model run that renamed its lines: nothing to warn about unless a case says so.
-RunSummary germanRun() {
-  RunSummary summary;
+ConversionCounts germanRun() {
+  ConversionCounts summary;
   summary.modelLineFound = true;
   return summary;
 }
@@ -34,7 +34,7 @@ AreaTableCounts table(const std::string& name, std::uint64_t identical, std::uin
   return counts;
 }
 
-void warn(RunSummary& summary, WarningCode code, WarningFile file, std::int64_t line,
+void warn(ConversionCounts& summary, WarningCode code, WarningFile file, std::int64_t line,
           std::string detail = {}) {
   Warning warning;
   warning.code = code;
@@ -46,14 +46,14 @@ void warn(RunSummary& summary, WarningCode code, WarningFile file, std::int64_t 
 
 struct SummaryCase {
   const char* name;
-  RunSummary summary;
+  ConversionCounts summary;
   std::vector<std::string> german;
   std::vector<std::string> french;
 };
 void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
-RunSummary pluralRun() {
-  RunSummary summary = germanRun();
+ConversionCounts pluralRun() {
+  ConversionCounts summary = germanRun();
   summary.areaTables = {table("SurfaceCS_Geometrie", 2, 2, 2, 3, 2)};
   summary.emptiedTables = {{"Point_particulier", 2, "Points_fixesCategorie1"}};
   summary.newObjectCount = 2;
@@ -64,8 +64,8 @@ RunSummary pluralRun() {
   return summary;
 }
 
-RunSummary singularRun() {
-  RunSummary summary = germanRun();
+ConversionCounts singularRun() {
+  ConversionCounts summary = germanRun();
   summary.areaTables = {table("Bien_fonds_Geometrie", 1, 1, 1, 1, 1)};
   summary.emptiedTables = {{"PosPoint_particulier", 1, "Points_fixesCategorie1"}};
   summary.newObjectCount = 1;
@@ -76,8 +76,8 @@ RunSummary singularRun() {
 }
 
 // Tables without boundary lines and tables emptied of nothing have nothing to say.
-RunSummary zerosRun() {
-  RunSummary summary = germanRun();
+ConversionCounts zerosRun() {
+  ConversionCounts summary = germanRun();
   summary.areaTables = {table("SurfaceCS_Geometrie", 0, 0, 0, 4, 0),
                         table("DDP_Geometrie", 0, 0, 0, 0, 0)};
   summary.emptiedTables = {{"Point_particulier", 0, "Points_fixesCategorie1"}};
@@ -86,8 +86,8 @@ RunSummary zerosRun() {
 
 // The warnings that exist since long: tables the original lacks, rings replaced in two
 // tables, a French-model mutation; each kind once, with its lines.
-RunSummary warningsRun() {
-  RunSummary summary;
+ConversionCounts warningsRun() {
+  ConversionCounts summary;
   summary.modelLineFound = true;
   summary.frenchModel = true;
   summary.areaTables = {table("SurfaceCS_Geometrie", 0, 0, 0, 3, 0, false),
@@ -102,8 +102,8 @@ RunSummary warningsRun() {
   return summary;
 }
 
-RunSummary noModelRun() {
-  RunSummary summary;
+ConversionCounts noModelRun() {
+  ConversionCounts summary;
   summary.areaTables = {table("SurfaceCS_Geometrie", 1, 0, 0, 0, 0)};
   warn(summary, WarningCode::NoModelLine, WarningFile::Mutation, 0);
   return summary;
@@ -111,8 +111,8 @@ RunSummary noModelRun() {
 
 // A name that stands in two topics is qualified by its topic; lines that were undefined
 // already are counted among the marked ones; a kind found in both files names both.
-RunSummary topicsRun() {
-  RunSummary summary = germanRun();
+ConversionCounts topicsRun() {
+  ConversionCounts summary = germanRun();
   summary.areaTables = {table("Element_surfacique_Geometrie", 1, 0, 0, 0, 0),
                         table("Bien_fonds_Geometrie", 0, 0, 0, 5, 0),
                         table("Element_surfacique_Geometrie", 0, 0, 0, 2, 0),
@@ -133,8 +133,8 @@ RunSummary topicsRun() {
   return summary;
 }
 
-RunSummary leftoversRun(std::vector<std::string> leftovers) {
-  RunSummary summary = germanRun();
+ConversionCounts leftoversRun(std::vector<std::string> leftovers) {
+  ConversionCounts summary = germanRun();
   summary.leftovers = std::move(leftovers);
   return summary;
 }

@@ -331,7 +331,7 @@ void MainDialog::showFailure(const Failure& failure) {
   m_showMessage(box);
 }
 
-void MainDialog::showSummary(const RunSummary& summary) {
+void MainDialog::showSummary(const SummaryPanel& summary) {
   QStringList lines;
   for (const std::string& line : summary.lines) lines << utf8Text(line);
   m_summaryArea->setPlainText(lines.join(QLatin1Char('\n')));

@@ -421,7 +421,7 @@ void MainDialog::showFailure(const Failure& failure) {
   m_showMessage(m_window, text, toUtf16(failure.caption), MB_OK | icon);
 }
 
-void MainDialog::showSummary(const RunSummary& summary) {
+void MainDialog::showSummary(const SummaryPanel& summary) {
   const HWND area = ::GetDlgItem(m_window, IDC_SUMMARY);
   std::wstring text;
   for (const std::string& line : summary.lines) {

@@ -91,7 +91,7 @@ class MainDialog : private DialogView {
   void showRunning(bool running) override;
   void showProgress(std::optional<int> perMille) override;
   void showFailure(const Failure& failure) override;
-  void showSummary(const RunSummary& summary) override;
+  void showSummary(const SummaryPanel& summary) override;
   void wakeUp() override;
 
   DialogController& m_controller;

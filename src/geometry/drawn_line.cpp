@@ -1,0 +1,111 @@
+#include "geometry/drawn_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace orvanto::geometry {
+
+namespace {
+
+// The most chords an arc is drawn with: an arc of a few kilometres' radius needs a few
+// hundred at a millimetre; more would only be rounding.
+constexpr std::size_t kMostChords = 4096;
+
+}  // namespace
+
+std::optional<double> coordinateValue(std::string_view text) noexcept {
+  if (!wholeMetres(text)) return std::nullopt;  // not of the form of a plain number
+  // from_chars takes no '+', and reads every other plain number whole.
+  const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
+  const char* end = text.data() + text.size();
+  double value = 0;
+  const auto parsed = std::from_chars(begin, end, value);
+  if (parsed.ec != std::errc() || parsed.ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<Point> pointOf(const Vertex& vertex) noexcept {
+  const std::optional<double> east = coordinateValue(vertex.first);
+  if (!east) return std::nullopt;
+  const std::optional<double> north = coordinateValue(vertex.second);
+  if (!north) return std::nullopt;
+  return Point{*east, *north};
+}
+
+void appendArc(const Point& start, const Point& middle, const Point& end, double tolerance,
+               std::vector<Point>& out) {
+  // Relative to the start, so that the national coordinates' millions do not eat digits.
+  const double bx = middle.east - start.east;
+  const double by = middle.north - start.north;
+  const double cx = end.east - start.east;
+  const double cy = end.north - start.north;
+  const double cross = bx * cy - by * cx;
+  const double chordB = std::hypot(bx, by);
+  const double chordC = std::hypot(cx, cy);
+  const double chordBC = std::hypot(cx - bx, cy - by);
+  // The middle point's distance from the straight line start-end: within the tolerance the
+  // line is straight.
+  const double longest = std::max({chordB, chordC, chordBC});
+  if (longest == 0 || std::abs(cross) / longest <= tolerance / 2 || chordC == 0) {
+    out.push_back(end);
+    return;
+  }
+  // The circle through the three points.
+  const double d = 2 * cross;
+  const double b2 = bx * bx + by * by;
+  const double c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / d;
+  const double uy = (bx * c2 - cx * b2) / d;
+  const double radius = std::hypot(ux, uy);
+  const double startAngle = std::atan2(-uy, -ux);
+  const double endAngle = std::atan2(cy - uy, cx - ux);
+  // Counter-clockwise when the middle point lies left of start -> end.
+  double sweep = endAngle - startAngle;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  if (cross > 0) {
+    while (sweep <= 0) sweep += kTurn;
+  } else {
+    while (sweep >= 0) sweep -= kTurn;
+  }
+  // A chord of angle a lies radius * (1 - cos(a / 2)) off the arc at its middle.
+  const double ratio = std::clamp(1 - tolerance / radius, -1.0, 1.0);
+  const double largestStep = 2 * std::acos(ratio);
+  std::size_t chords = largestStep > 0
+                           ? static_cast<std::size_t>(std::ceil(std::abs(sweep) / largestStep))
+                           : kMostChords;
+  chords = std::clamp<std::size_t>(chords, 1, kMostChords);
+  for (std::size_t k = 1; k < chords; ++k) {
+    const double angle = startAngle + sweep * static_cast<double>(k) / static_cast<double>(chords);
+    out.push_back(
+        {start.east + ux + radius * std::cos(angle), start.north + uy + radius * std::sin(angle)});
+  }
+  out.push_back(end);
+}
+
+std::vector<Point> drawnPoints(std::span<const Vertex> vertices, double tolerance,
+                               std::vector<std::size_t>* skipped) {
+  std::vector<std::optional<Point>> points;
+  points.reserve(vertices.size());
+  for (std::size_t k = 0; k < vertices.size(); ++k) {
+    points.push_back(pointOf(vertices[k]));
+    if (!points.back() && skipped != nullptr) skipped->push_back(k);
+  }
+  std::vector<Point> out;
+  out.reserve(vertices.size());
+  for (std::size_t k = 0; k < vertices.size(); ++k) {
+    if (!points[k]) continue;
+    const bool arc = isArcPoint(vertices[k]) && k > 0 && k + 1 < vertices.size() && points[k - 1] &&
+                     points[k + 1] && !out.empty();
+    if (arc) {
+      appendArc(*points[k - 1], *points[k], *points[k + 1], tolerance, out);
+      ++k;  // the arc's end is drawn
+      continue;
+    }
+    out.push_back(*points[k]);
+  }
+  return out;
+}
+
+}  // namespace orvanto::geometry
