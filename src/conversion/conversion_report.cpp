@@ -68,7 +68,8 @@ bool namesAFileOfTheRun(const std::string& report, const std::string& original,
 
 // The report file: the header, the boundary line records as they come, then the tables
 // and the run, through one JsonWriter. A boundary line's record is one line: {"table",
-// "obje", "outcome", "reference", "newObjects"}; the table's name is quoted once per table.
+// "obje", "tid", "line", "outputLine", "outcome", "reference", "referenceTid",
+// "newObjects"}; the table's name is quoted once per table.
 class ConversionReport::File {
  public:
   explicit File(const std::string& path)
@@ -90,14 +91,23 @@ class ConversionReport::File {
     m_json.objectBegin();
     m_json.key("table");
     m_json.rawValue(m_table);
-    m_obje.clear();
-    text::appendUtf8FromWindows1252(line.objectLine, m_obje);
-    m_json.attribute("obje", m_obje);
+    m_text.clear();
+    text::appendUtf8FromWindows1252(line.objectLine, m_text);
+    m_json.attribute("obje", m_text);
+    m_text.clear();
+    text::appendUtf8FromWindows1252(geometry::objectIdentifier(line.objectLine), m_text);
+    m_json.attribute("tid", m_text);
+    m_json.attribute("line", line.line->objectLineNumber);
+    m_json.attribute("outputLine", line.outputLine);
     m_json.attribute("outcome", outcomeName(line.outcome));
     if (line.referenceLine > 0) {
       m_json.attribute("reference", line.referenceLine);
+      m_text.clear();
+      text::appendUtf8FromWindows1252(line.referenceTid, m_text);
+      m_json.attribute("referenceTid", m_text);
     } else {
       m_json.nullAttribute("reference");
+      m_json.nullAttribute("referenceTid");
     }
     m_json.key("newObjects");
     m_json.arrayBegin();
@@ -206,7 +216,7 @@ class ConversionReport::File {
   platform::StagedFile m_staged;
   JsonWriter m_json;
   std::string m_table;  // the table's name, quoted
-  std::string m_obje;   // the object line being written, as UTF-8
+  std::string m_text;   // a text of the record being written, as UTF-8
 };
 
 ConversionReport::ConversionReport() = default;

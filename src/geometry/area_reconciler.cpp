@@ -104,6 +104,7 @@ void AreaReconciler::reconcileLine(const WindowLine& current, SplitPolicy policy
     m_objectLine += m_suffix;
     objectLine = m_objectLine;
   }
+  const std::int64_t outputLine = output.linesWritten() + 1;
   output.writeLine(objectLine);
 
   NewObjects newObjects;
@@ -113,14 +114,18 @@ void AreaReconciler::reconcileLine(const WindowLine& current, SplitPolicy policy
     newObjects = m_splitter.writeVertexLines(output, current.line, *m_store, objectLine, policy);
   }
   output.writeLine(line->endLine);  // "ELIN", or an empty line when the file ended first
-  if (m_observer != nullptr) report(*line, match, newObjects);
+  if (m_observer != nullptr) report(*line, match, newObjects, outputLine);
 }
 
 void AreaReconciler::report(const BoundaryLine& line, const Match& match,
-                            const NewObjects& newObjects) {
+                            const NewObjects& newObjects, std::int64_t outputLine) {
   ReconciledLine reconciled;
   reconciled.line = &line;
   reconciled.objectLine = line.objectLine;
+  reconciled.outputLine = outputLine;
+  // writeRing() left the ring's vertices in m_ring.
+  reconciled.writtenVertices = match.takesRing ? std::span<const Vertex>(m_ring) : line.vertices;
+  if (newObjects.count > 0) reconciled.cuts = m_splitter.cuts();
   if (!match.found) {
     reconciled.outcome = LineOutcome::Marked;
   } else if (!match.byRingTest) {
@@ -128,7 +133,10 @@ void AreaReconciler::report(const BoundaryLine& line, const Match& match,
   } else {
     reconciled.outcome = match.takesRing ? LineOutcome::RingReplaced : LineOutcome::RingKept;
   }
-  if (match.found) reconciled.referenceLine = m_store->objectLineNumber(match.reference);
+  if (match.found) {
+    reconciled.referenceLine = m_store->objectLineNumber(match.reference);
+    reconciled.referenceTid = m_store->objectIdentifier(match.reference);
+  }
   reconciled.firstNewObject = newObjects.first;
   reconciled.newObjectCount = newObjects.count;
   m_observer->boundaryLine(reconciled);

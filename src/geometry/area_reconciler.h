@@ -86,7 +86,8 @@ class AreaReconciler {
 
   void reconcileLine(const WindowLine& current, SplitPolicy policy, platform::LineWriter& output);
   void writeRing(platform::LineWriter& output, const ReferenceLine& ring);
-  void report(const BoundaryLine& line, const Match& match, const NewObjects& newObjects);
+  void report(const BoundaryLine& line, const Match& match, const NewObjects& newObjects,
+              std::int64_t outputLine);
 
   std::string m_suffix;
   ReconciliationObserver* m_observer;

@@ -15,9 +15,11 @@ NewObjects BoundaryLineSplitter::writeVertexLines(platform::LineWriter& output,
   const std::span<const std::string_view> vertexLines = line.line().vertexLines;
   const std::size_t count = vertexLines.size();
   const bool splits = policy == SplitPolicy::AtEndPoints && store.endPointCount() > 0;
+  m_cuts.clear();
   for (std::size_t k = 0; k < count; ++k) {
     if (splits && k >= 1 && k + 2 <= count && store.isEndPoint(line, k)) {
       cutAt(output, vertexLines[k], objectLine);
+      m_cuts.push_back(k);
     } else {
       output.writeLine(vertexLines[k]);
     }

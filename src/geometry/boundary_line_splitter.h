@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "geometry/boundary_line_store.h"
 #include "platform/line_writer.h"
@@ -32,16 +34,20 @@ class BoundaryLineSplitter {
   // object's line and the vertex line once more with "STPT" in place of its keyword. The
   // new object's line is "OBJE ", the new number and, directly after it, `objectLine` (the
   // current object line as written) without its first five characters. Returns the new
-  // objects.
+  // objects; cuts() tells where they start.
   NewObjects writeVertexLines(platform::LineWriter& output, const MutationLine& line,
                               const BoundaryLineStore& store, std::string_view objectLine,
                               SplitPolicy policy);
+
+  // The indexes of the vertices where the last line written was cut, ascending.
+  std::span<const std::size_t> cuts() const noexcept { return m_cuts; }
 
  private:
   void cutAt(platform::LineWriter& output, std::string_view vertexLine,
              std::string_view objectLine);
 
   std::int64_t m_nextObjectNumber = kFirstObjectNumber;
+  std::vector<std::size_t> m_cuts;
 };
 
 }  // namespace orvanto::geometry

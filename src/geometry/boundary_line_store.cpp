@@ -61,6 +61,8 @@ void BoundaryLineStore::clear() {
   m_ringGroups.clear();
   m_ringGroupIndex.clear();
   m_objectLineNumbers.clear();
+  m_identifiers.clear();
+  m_identifierEnds.clear();
 }
 
 void BoundaryLineStore::releaseMemory() {
@@ -73,13 +75,15 @@ void BoundaryLineStore::releaseMemory() {
   std::vector<std::uint32_t>().swap(m_ringGroups);
   m_ringGroupIndex.releaseMemory();
   m_objectLineNumbers.releaseMemory();
+  std::vector<char>().swap(m_identifiers);
+  m_identifierEnds.releaseMemory();
 }
 
 std::size_t BoundaryLineStore::bytesHeld() const noexcept {
   return m_texts.bytesHeld() + m_lines.bytesHeld() + m_endPoints.bytesHeld() +
          m_endPointIndex.bytesHeld() + m_nextAtEndPoint.bytesHeld() +
          m_ringGroups.capacity() * sizeof(std::uint32_t) + m_ringGroupIndex.bytesHeld() +
-         m_objectLineNumbers.bytesHeld();
+         m_objectLineNumbers.bytesHeld() + m_identifiers.capacity() + m_identifierEnds.bytesHeld();
 }
 
 void BoundaryLineStore::load(BoundaryLineSource& lines, LineNumbers numbers) {
@@ -98,7 +102,12 @@ void BoundaryLineStore::startLoading(LineNumbers numbers) {
 // one line late.
 void BoundaryLineStore::add(const BoundaryLine& line) {
   const AddedLine added = addLine(line);
-  if (m_numbers == LineNumbers::Kept) m_objectLineNumbers.append(line.objectLineNumber);
+  if (m_numbers == LineNumbers::Kept) {
+    m_objectLineNumbers.append(line.objectLineNumber);
+    const std::string_view identifier = geometry::objectIdentifier(line.objectLine);
+    m_identifiers.insert(m_identifiers.end(), identifier.begin(), identifier.end());
+    m_identifierEnds.append(m_identifiers.size());
+  }
   const ReferenceLine& reference = m_lines[added.index];
   if (reference.vertexCount > 0) {
     m_endPointIndex.prefetchSlot(added.firstHash);

@@ -65,7 +65,8 @@ class BoundaryLineStore {
   // hands over up to the end of the table. Their texts are copied; the last attribute of
   // each is taken after white space at the end of its object line is removed. A line
   // without vertices is kept; it is not closed and has no end points. With
-  // LineNumbers::Kept the number of each line's object line is kept as well. Throws
+  // LineNumbers::Kept the number of each line's object line and its object identifier are
+  // kept as well. Throws
   // InputError when the table has more boundary lines than the store can index or a line
   // has more vertices than can be counted.
   enum class LineNumbers { Dropped, Kept };
@@ -90,6 +91,13 @@ class BoundaryLineStore {
   // numbers were kept.
   std::int64_t objectLineNumber(std::size_t i) const noexcept {
     return i < m_objectLineNumbers.size() ? m_objectLineNumbers[i] : 0;
+  }
+  // The object identifier of reference line `i` (objectIdentifier()); empty unless the
+  // numbers were kept.
+  std::string_view objectIdentifier(std::size_t i) const noexcept {
+    if (i >= m_identifierEnds.size()) return {};
+    const std::size_t begin = i == 0 ? 0 : m_identifierEnds[i - 1];
+    return std::string_view(m_identifiers.data() + begin, m_identifierEnds[i] - begin);
   }
   const ReferenceLine& referenceLine(std::size_t i) const noexcept { return m_lines[i]; }
   std::string_view lastAttribute(const ReferenceLine& line) const noexcept {
@@ -176,6 +184,8 @@ class BoundaryLineStore {
   std::vector<std::uint32_t> m_ringGroups;       // the first closed line of a count and attribute
   HashIndex m_ringGroupIndex;
   ChunkedArray<std::int64_t> m_objectLineNumbers;  // per reference line, when kept
+  std::vector<char> m_identifiers;                 // the object identifiers, one after the other
+  ChunkedArray<std::uint64_t> m_identifierEnds;    // where each ends in m_identifiers
   LineNumbers m_numbers = LineNumbers::Dropped;
   // The line added last, whose ends are recorded once the next line has been added: by
   // then the index slots that they need, fetched ahead, are in the cache.

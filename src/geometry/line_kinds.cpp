@@ -52,4 +52,11 @@ std::string_view lastAttribute(std::string_view objectLine) noexcept {
   return blank == std::string_view::npos ? objectLine : objectLine.substr(blank + 1);
 }
 
+std::string_view objectIdentifier(std::string_view objectLine) noexcept {
+  constexpr std::size_t kStart = 5;  // after "OBJE "
+  if (objectLine.size() <= kStart) return {};
+  const std::string_view rest = objectLine.substr(kStart);
+  return rest.substr(0, rest.find(' '));
+}
+
 }  // namespace orvanto::geometry

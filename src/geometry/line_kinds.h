@@ -119,4 +119,8 @@ constexpr bool isArcPoint(const Vertex& vertex) noexcept {
 // when it has no blank. Nothing is trimmed: after a final blank it is empty.
 std::string_view lastAttribute(std::string_view objectLine) noexcept;
 
+// The object identifier of an object line: the text after "OBJE " up to the next blank (or
+// the line's end); empty when the line is shorter.
+std::string_view objectIdentifier(std::string_view objectLine) noexcept;
+
 }  // namespace orvanto::geometry

@@ -2,13 +2,6 @@
 
 namespace orvanto::geometry {
 
-std::string_view objectIdentifier(std::string_view objectLine) noexcept {
-  constexpr std::size_t kStart = 5;  // after "OBJE "
-  if (objectLine.size() <= kStart) return {};
-  const std::string_view rest = objectLine.substr(kStart);
-  return rest.substr(0, rest.find(' '));
-}
-
 std::int64_t pieceOutputLine(const ReconciledLine& line, std::size_t piece) noexcept {
   // Piece k runs from vertex cuts[k - 1] (0 for the first) to vertex cuts[k]; it takes its
   // object line, one line per vertex, and "ELIN".

@@ -46,10 +46,6 @@ struct ReconciledLine {
   std::span<const std::size_t> cuts;
 };
 
-// The object identifier of an object line: the text after "OBJE " up to the next blank (or
-// the line's end); empty when the line is shorter.
-std::string_view objectIdentifier(std::string_view objectLine) noexcept;
-
 // The 1-based output line of the object line of piece `piece` (0: the line's own) of
 // `line`: each piece before it takes its object line, its vertex lines and "ELIN".
 std::int64_t pieceOutputLine(const ReconciledLine& line, std::size_t piece) noexcept;

@@ -119,7 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ReportOfAStringTableTool",
                   {"--report", "r.json", "strings.rc"},
                   "--report gilt nur f\u00fcr eine Konvertierung",
-                  "--report ne vaut que pour une conversion"}),
+                  "--report ne vaut que pour une conversion"},
+        UsageCase{"MapWithoutPath",
+                  {"original.itf", "mutation.itf", "--map"},
+                  "--map braucht einen Dateinamen",
+                  "--map demande un nom de fichier"},
+        UsageCase{"MapWithAnEmptyPath",
+                  {"--map=", "original.itf", "mutation.itf"},
+                  "--map braucht einen Dateinamen",
+                  "--map demande un nom de fichier"},
+        UsageCase{"MapOfAStringTableTool",
+                  {"strings.rc.csv", "--map=m.geojson"},
+                  "--map gilt nur f\u00fcr eine Konvertierung",
+                  "--map ne vaut que pour une conversion"},
+        UsageCase{"PreviewOfAStringTableTool",
+                  {"--dry-run", "strings.rc"},
+                  "--dry-run gilt nur f\u00fcr eine Konvertierung",
+                  "--dry-run ne vaut que pour une conversion"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(ConvertCommand, HelpExplainsTheUsageInTheUsersLanguage) {
@@ -128,14 +144,16 @@ TEST(ConvertCommand, HelpExplainsTheUsageInTheUsersLanguage) {
     const CommandResult german = runIn(dir, {option}, "de_CH.UTF-8");
     EXPECT_EQ(german.status, 0);
     EXPECT_EQ(german.err, "");
-    EXPECT_TRUE(contains(german.out, "orvanto-convert [-t] [--report DATEI] [--map DATEI] [--dry-run]"))
+    EXPECT_TRUE(
+        contains(german.out, "orvanto-convert [-t] [--report DATEI] [--map DATEI] [--dry-run]"))
         << german.out;
     EXPECT_TRUE(contains(german.out, "Testmodus")) << german.out;
     EXPECT_TRUE(contains(german.out, "Gegenst\u00fcck")) << german.out;
 
     const CommandResult french = runIn(dir, {option}, "fr_CH.UTF-8");
     EXPECT_EQ(french.status, 0);
-    EXPECT_TRUE(contains(french.out, "orvanto-convert [-t] [--report FICHIER] [--map FICHIER] [--dry-run]"))
+    EXPECT_TRUE(
+        contains(french.out, "orvanto-convert [-t] [--report FICHIER] [--map FICHIER] [--dry-run]"))
         << french.out;
     EXPECT_TRUE(contains(french.out, "mode test")) << french.out;
     EXPECT_TRUE(contains(french.out, "r\u00e9\u00e9crit")) << french.out;
@@ -311,6 +329,25 @@ TEST(ConvertCommand, SummarisesTheRunAndWritesTheReport) {
     EXPECT_EQ(filesIn(dir),
               (std::vector<std::string>{"mutation.bak", "mutation.itf", "original.itf", "r.json"}));
   }
+}
+
+// A preview shows the summary and writes the report, but leaves the mutation file as it
+// was and makes no backup.
+TEST(ConvertCommand, APreviewWritesOnlyTheReport) {
+  const ScratchDir dir;
+  writeExamplePair(dir);
+  const std::string mutation = readFile(dir.file("mutation.itf"));
+  const CommandResult result =
+      runIn(dir, {"--dry-run", "original.itf", "mutation.itf", "--report", "r.json"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "mutation.itf  wird konvertiert\n"
+            "Vorschau abgeschlossen, keine Datei ge\u00e4ndert\n" +
+                kExampleSummaryGerman);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(readFile(dir.file("mutation.itf")), mutation);
+  EXPECT_EQ(nlohmann::json::parse(readFile(dir.file("r.json")))["result"], "converted");
+  EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"mutation.itf", "original.itf", "r.json"}));
 }
 
 TEST(ConvertCommand, QuietLeavesOutTheSummaryOnly) {

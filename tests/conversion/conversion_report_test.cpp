@@ -138,35 +138,42 @@ TEST(ConversionReport, OfTheExamplePairGivesEveryFigure) {
                             "Ring hat die St\u00fctzpunkte des Originals \u00fcbernommen, bitte "
                             "pr\u00fcfen"}}})));
 
-  // Each line in file order, with the line of its counterpart in original.itf.
+  // Each line in file order: its object line and identifier, where it stands in the
+  // mutation and in the result, and its counterpart in original.itf.
+  const auto record = [](const char* obje, const char* tid, int line, int outputLine,
+                         const char* outcome, Json reference, Json referenceTid, Json newObjects) {
+    return Json{{"table", "SurfaceCS_Geometrie"},
+                {"obje", obje},
+                {"tid", tid},
+                {"line", line},
+                {"outputLine", outputLine},
+                {"outcome", outcome},
+                {"reference", reference},
+                {"referenceTid", referenceTid},
+                {"newObjects", newObjects}};
+  };
   const Json expectedLines = Json::array({
-      {{"table", "SurfaceCS_Geometrie"},
-       {"obje", "OBJE 11 limite"},
-       {"outcome", "identical"},
-       {"reference", 14},
-       {"newObjects", Json::array()}},
-      {{"table", "SurfaceCS_Geometrie"},
-       {"obje", "OBJE 12 limite"},
-       {"outcome", "identical"},
-       {"reference", 19},
-       {"newObjects", Json::array()}},
-      {{"table", "SurfaceCS_Geometrie"},
-       {"obje", "OBJE 13 limite"},
-       {"outcome", "marked"},
-       {"reference", nullptr},
-       {"newObjects", {999999}}},
-      {{"table", "SurfaceCS_Geometrie"},
-       {"obje", "OBJE 14 batiment"},
-       {"outcome", "ringReplaced"},
-       {"reference", 29},
-       {"newObjects", Json::array()}},
-      {{"table", "SurfaceCS_Geometrie"},
-       {"obje", "OBJE 15 limite"},
-       {"outcome", "marked"},
-       {"reference", nullptr},
-       {"newObjects", Json::array()}},
+      record("OBJE 11 limite", "11", 90, 90, "identical", 14, "11", Json::array()),
+      record("OBJE 12 limite", "12", 95, 95, "identical", 19, "12", Json::array()),
+      record("OBJE 13 limite", "13", 100, 100, "marked", nullptr, nullptr, {999999}),
+      // The split of the line before adds three lines: "ELIN", the new object, its "STPT".
+      record("OBJE 14 batiment", "14", 106, 109, "ringReplaced", 29, "14", Json::array()),
+      record("OBJE 15 limite", "15", 113, 116, "marked", nullptr, nullptr, Json::array()),
   });
   EXPECT_EQ(report["boundaryLines"], expectedLines);
+  // Each record's output line holds its object line as written.
+  std::vector<std::string> written;
+  for (std::size_t at = 0; at < run.output.size();) {
+    const std::size_t end = run.output.find("\r\n", at);
+    written.push_back(run.output.substr(at, end - at));
+    at = end + 2;
+  }
+  for (const Json& line : report["boundaryLines"]) {
+    const auto number = line["outputLine"].get<std::size_t>();
+    ASSERT_LE(number, written.size());
+    EXPECT_EQ(written[number - 1].rfind("OBJE " + line["tid"].get<std::string>() + " ", 0), 0u)
+        << line;
+  }
   EXPECT_EQ(leftOver(run.dir), std::vector<std::string>{});
 
   // The counts of the summary are those of the report.
