@@ -12,6 +12,7 @@
 #include "conversion/observer_fan_out.h"
 #include "geometry/input_error.h"
 #include "platform/file_error.h"
+#include "platform/file_system.h"
 #include "platform/in_place_rewrite.h"
 #include "platform/line_reader.h"
 #include "text/byte_strings.h"
@@ -71,19 +72,20 @@ void show(const StatusCallback& status, const std::string& text) {
   if (status) status(text);
 }
 
-// Ends the report and the map layer with the run's result and hands the report's counts to
-// the result.
+// Ends the map layer and the report with the run's result and hands the report's counts to
+// the result. The map goes first: its warning is the report's too.
 void finishReport(ConversionReport& report, MapLayer* map, RunResult& result) {
   const RunOutcome outcome = result.succeeded   ? RunOutcome::Converted
                              : result.cancelled ? RunOutcome::Cancelled
                                                 : RunOutcome::Failed;
-  report.finish(outcome, result.cause);
-  result.summary = report.summary();
-  result.reportFailure = report.failure();
   if (map != nullptr) {
     map->finish(outcome);
     result.mapFailure = map->failure();
+    if (map->warning()) report.warningFound(*map->warning());
   }
+  report.finish(outcome, result.cause);
+  result.summary = report.summary();
+  result.reportFailure = report.failure();
 }
 
 // Converts the mutation file in place. Every failure leaves the files as they were (or says
@@ -177,6 +179,15 @@ std::string backupName(const std::string& mutationPath) {
   constexpr std::size_t kReplaced = 4;
   if (mutationPath.size() < kReplaced) return {};
   return mutationPath.substr(0, mutationPath.size() - kReplaced) + ".bak";
+}
+
+bool namesAFileOfTheRun(const std::string& path, const std::string& originalPath,
+                        const std::string& mutationPath) {
+  for (const std::string& file : {originalPath, mutationPath, backupName(mutationPath)}) {
+    if (file.empty()) continue;
+    if (path == file || platform::sameExistingFile(path, file)) return true;
+  }
+  return false;
 }
 
 }  // namespace orvanto::conversion

@@ -86,26 +86,34 @@ void appendArc(const Point& start, const Point& middle, const Point& end, double
 
 std::vector<Point> drawnPoints(std::span<const Vertex> vertices, double tolerance,
                                std::vector<std::size_t>* skipped) {
-  std::vector<std::optional<Point>> points;
-  points.reserve(vertices.size());
-  for (std::size_t k = 0; k < vertices.size(); ++k) {
-    points.push_back(pointOf(vertices[k]));
-    if (!points.back() && skipped != nullptr) skipped->push_back(k);
-  }
   std::vector<Point> out;
   out.reserve(vertices.size());
+  appendDrawnPoints(vertices, tolerance, out, skipped);
+  return out;
+}
+
+void appendDrawnPoints(std::span<const Vertex> vertices, double tolerance, std::vector<Point>& out,
+                       std::vector<std::size_t>* skipped) {
+  // The point of the vertex before, when it is drawn: an arc needs both of its neighbours.
+  std::optional<Point> before;
   for (std::size_t k = 0; k < vertices.size(); ++k) {
-    if (!points[k]) continue;
-    const bool arc = isArcPoint(vertices[k]) && k > 0 && k + 1 < vertices.size() && points[k - 1] &&
-                     points[k + 1] && !out.empty();
-    if (arc) {
-      appendArc(*points[k - 1], *points[k], *points[k + 1], tolerance, out);
-      ++k;  // the arc's end is drawn
+    const std::optional<Point> point = pointOf(vertices[k]);
+    if (!point) {
+      if (skipped != nullptr) skipped->push_back(k);
+      before.reset();
       continue;
     }
-    out.push_back(*points[k]);
+    if (before && k + 1 < vertices.size() && isArcPoint(vertices[k])) {
+      if (const std::optional<Point> end = pointOf(vertices[k + 1])) {
+        appendArc(*before, *point, *end, tolerance, out);
+        before = end;
+        ++k;  // the arc's end is drawn
+        continue;
+      }
+    }
+    out.push_back(*point);
+    before = point;
   }
-  return out;
 }
 
 }  // namespace orvanto::geometry
