@@ -83,11 +83,11 @@ class Coverage {
 struct OutcomeStyle {
   std::string_view outcome;
   MapLegendEntry legend;
-  bool marker;                // a point (marker symbol), else a line
-  std::string_view colour;    // "red,green,blue,alpha"
-  std::string_view shape;     // a line's "solid" or "dash"; a marker's "circle" or "triangle"
-  std::string_view size;      // a line's width, a marker's size, in millimetres
-  std::string_view outline;   // a marker's outline colour
+  bool marker;               // a point (marker symbol), else a line
+  std::string_view colour;   // "red,green,blue,alpha"
+  std::string_view shape;    // a line's "solid" or "dash"; a marker's "circle" or "triangle"
+  std::string_view size;     // a line's width, a marker's size, in millimetres
+  std::string_view outline;  // a marker's outline colour
 };
 
 constexpr std::array<OutcomeStyle, 7> kStyles{{
@@ -178,9 +178,9 @@ std::string layerStyle() {
     out += "\" alpha=\"1\" clip_to_extent=\"1\" force_rhr=\"0\">\n";
     if (style.marker) {
       const SymbolProperty properties[] = {
-          {"name", style.shape},          {"color", style.colour},     {"outline_color", style.outline},
-          {"outline_style", "solid"},     {"outline_width", "0.3"},    {"outline_width_unit", "MM"},
-          {"size", style.size},           {"size_unit", "MM"},
+          {"name", style.shape},      {"color", style.colour},  {"outline_color", style.outline},
+          {"outline_style", "solid"}, {"outline_width", "0.3"}, {"outline_width_unit", "MM"},
+          {"size", style.size},       {"size_unit", "MM"},
       };
       appendSymbolLayer("SimpleMarker", properties, out);
     } else {
@@ -231,9 +231,9 @@ class MapLayer::File {
     // Piece k runs from the vertex where piece k - 1 was cut to its own cut, or the end.
     std::size_t from = 0;
     for (std::size_t piece = 0; piece <= line.cuts.size(); ++piece) {
-      const std::size_t end =
-          piece < line.cuts.size() ? std::min(line.cuts[piece] + 1, vertices.size())
-                                   : vertices.size();
+      const std::size_t end = piece < line.cuts.size()
+                                  ? std::min(line.cuts[piece] + 1, vertices.size())
+                                  : vertices.size();
       from = std::min(from, end);
       if (piece > 0) writeSplitPoint(line, piece, vertices.subspan(from, end - from));
       writeLineFeature(line, outcome, piece, vertices.subspan(from, end - from),
@@ -241,8 +241,7 @@ class MapLayer::File {
       if (piece < line.cuts.size()) from = line.cuts[piece];
     }
     if (ringReplaced) {
-      writeLineFeature(line, "ringBefore", 0, line.line->vertices,
-                       line.line->objectLineNumber + 1);
+      writeLineFeature(line, "ringBefore", 0, line.line->vertices, line.line->objectLineNumber + 1);
     }
   }
 
@@ -278,13 +277,13 @@ class MapLayer::File {
   }
 
   // Ends the layer with the run's result and, when its coordinates tell one, its
-  // coordinate system, and puts it in place with its style beside it. The style is written
-  // out first, so that a failure of either leaves neither of them new. Returns whether the
-  // layer has coordinates that tell no coordinate system.
+  // coordinate system, and puts it in place with its style beside it, the style first: a
+  // layer never stands without its style, and a failure of the layer's last write or rename
+  // may leave the style (the same for every run) without it. Returns whether the layer has
+  // coordinates that tell no coordinate system.
   bool finish(RunOutcome outcome, const std::string& stylePath) {
     platform::StagedFile style(stylePath, platform::StagedFile::Placing::Replacing);
     style.writer().write(layerStyle());
-    style.finish();
 
     m_json.arrayEnd();
     m_json.attribute("result", outcome == RunOutcome::Converted ? "converted"
@@ -305,8 +304,8 @@ class MapLayer::File {
       m_json.objectEnd();
     }
     m_json.objectEnd();
-    m_staged.commit();
     style.commit();
+    m_staged.commit();
     return system == geometry::CoordinateSystem::Unknown && !m_coverage.empty();
   }
 
