@@ -13,7 +13,10 @@
 #       folder, made no-ops by eatmydata), as "LABEL-noflush": the difference to (b) is
 #       what the crash-safe commit costs (see ORVANTO_BENCH_FLUSH);
 #   (e) the same with standard error on a terminal (run under script), where the converter
-#       shows its progress, as "LABEL+progress" (see ORVANTO_BENCH_PROGRESS).
+#       shows its progress, as "LABEL+progress" (see ORVANTO_BENCH_PROGRESS);
+#   (f) the same with --report and --map (the report and the map layer with its style), as
+#       "LABEL+map": the difference to (c) is what the map layer costs (see
+#       ORVANTO_BENCH_MAP).
 # Every run is started by orvanto-bench-time, which flushes dirty pages first (sync) and
 # measures the processor time (user + sys, all threads), the wall time and the peak
 # memory. The report gives the median of each over the runs, the ratios of the medians to
@@ -26,7 +29,7 @@
 #   - peak memory at most 2x the largest area-geometry table of the original + 8 MiB.
 # The targets are reported as PASS or FAIL; the script fails only when something breaks
 # (a run fails, or an output differs from the reference converter's). The cost of the
-# flushes and of the progress follows, at each size, as INFO.
+# flushes, of the progress and of the map layer follows, at each size, as INFO.
 #
 # Settings (environment):
 #   ORVANTO_BENCH_BUILD_DIR  build folder (default build-bench at the top of the work tree)
@@ -45,6 +48,8 @@
 #                            0 not to
 #   ORVANTO_BENCH_PROGRESS   1 (default) to time each converter with its progress shown on
 #                            a terminal as well (script, of util-linux); 0 not to
+#   ORVANTO_BENCH_MAP        1 (default) to time each converter with --report and --map as
+#                            well, 0 not to (for converters without --map); needs the report
 #   ORVANTO_BENCH_PAIRS      a folder where the generated pairs are kept and reused
 #                            (default: a temporary folder, removed at the end)
 #   TMPDIR                   where the temporary files go (about 5 GB at scale 10)
@@ -58,6 +63,8 @@ reference="${ORVANTO_BENCH_REFERENCE:-}"
 with_report="${ORVANTO_BENCH_REPORT:-1}"
 with_noflush="${ORVANTO_BENCH_FLUSH:-1}"
 with_progress="${ORVANTO_BENCH_PROGRESS:-1}"
+with_map="${ORVANTO_BENCH_MAP:-1}"
+if [ "$with_report" != 1 ]; then with_map=0; fi
 if [ "$with_noflush" = 1 ] && ! command -v eatmydata >/dev/null; then
   echo "eatmydata is not installed: the cost of the flushes is not measured" >&2
   with_noflush=0
@@ -91,6 +98,7 @@ for item in ${ORVANTO_BENCH_CONVERT:-convert=$build/src/cli/orvanto-convert}; do
   if [ "$with_report" = 1 ]; then lists+=("$label+report"); fi
   if [ "$with_noflush" = 1 ]; then lists+=("$label-noflush"); fi
   if [ "$with_progress" = 1 ]; then lists+=("$label+progress"); fi
+  if [ "$with_map" = 1 ]; then lists+=("$label+map"); fi
   program[$label]="$(cd "$(dirname "$path")" && pwd)/$(basename "$path")"
 done
 
@@ -158,6 +166,12 @@ for scale in $scales; do
         measure "$work/$label+report.list" "${program[$label]}" --report "$work/run.json" \
           "$dir/original.itf" "$work/run.itf"
         rm -f "$work/run.itf" "$work/run.bak" "$work/run.json"
+      fi
+      if [ "$with_map" = 1 ]; then
+        cp "$dir/mutation.itf" "$work/run.itf"
+        measure "$work/$label+map.list" "${program[$label]}" --report "$work/run.json" \
+          --map "$work/run.geojson" "$dir/original.itf" "$work/run.itf"
+        rm -f "$work/run.itf" "$work/run.bak" "$work/run.json" "$work/run.geojson" "$work/run.qml"
       fi
       if [ "$with_noflush" = 1 ]; then
         cp "$dir/mutation.itf" "$work/run.itf"
@@ -240,7 +254,8 @@ for label in "${labels[@]}"; do
   fi
 done
 
-# The cost of the crash-safe commit's flushes and of the progress on a terminal.
+# The cost of the crash-safe commit's flushes, of the progress on a terminal and of the map
+# layer beside the report.
 for label in "${labels[@]}"; do
   for scale in $scales; do
     c=$(get cpu "$label" "$scale") w=$(get wall "$label" "$scale")
@@ -251,6 +266,11 @@ for label in "${labels[@]}"; do
     if [ "$with_progress" = 1 ]; then
       cp=$(get cpu "$label+progress" "$scale") wp=$(get wall "$label+progress" "$scale")
       echo "INFO  $label, scale $scale: the progress on a terminal costs $(awk -v a="$wp" -v b="$w" 'BEGIN { printf "%+.3f s wall (%+.1f%%)", a - b, 100 * (a - b) / b }'), $(awk -v a="$cp" -v b="$c" 'BEGIN { printf "%+.3f s cpu (%+.1f%%)", a - b, 100 * (a - b) / b }')"
+    fi
+    if [ "$with_map" = 1 ]; then
+      cr=$(get cpu "$label+report" "$scale") wr=$(get wall "$label+report" "$scale")
+      cm=$(get cpu "$label+map" "$scale") wm=$(get wall "$label+map" "$scale")
+      echo "INFO  $label, scale $scale: the map layer beside the report costs $(awk -v a="$wm" -v b="$wr" 'BEGIN { printf "%+.3f s wall (%+.1f%%)", a - b, 100 * (a - b) / b }'), $(awk -v a="$cm" -v b="$cr" 'BEGIN { printf "%+.3f s cpu (%+.1f%%)", a - b, 100 * (a - b) / b }'); the report and the map $(awk -v a="$cm" -v b="$c" 'BEGIN { printf "%.2fx", a / b }') the processor time without either"
     fi
   done
 done

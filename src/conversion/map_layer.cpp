@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <span>
@@ -28,17 +29,49 @@ namespace {
 using geometry::Point;
 using text::MapLegendEntry;
 
-void appendNumber(double number, std::string& out) {
-  char digits[32];
-  const auto written = std::to_chars(digits, digits + sizeof digits, number);
-  out.append(digits, static_cast<std::size_t>(written.ptr - digits));
-}
-
 void appendNumber(std::int64_t number, std::string& out) {
   char digits[24];
   const auto written = std::to_chars(digits, digits + sizeof digits, number);
   out.append(digits, static_cast<std::size_t>(written.ptr - digits));
 }
+
+// Appends a coordinate in metres to a tenth of a millimetre: its digits and at most four
+// decimals, without trailing zeros ("2600000", "2600010.5", "2764922.5603"). The vertices
+// of the transfer files (to the millimetre) come out as they stand there; the points that
+// draw an arc are rounded (see kArcChordTolerance). Formatting a whole number is also
+// several times faster than the shortest form of any double.
+void appendCoordinate(double metres, std::string& out) {
+  constexpr double kUnitsPerMetre = 10'000;
+  constexpr std::size_t kDecimals = 4;
+  const double units = std::round(metres * kUnitsPerMetre);
+  char digits[32];
+  if (!(std::abs(units) < 1e18)) {  // far outside any survey: in the shortest form
+    const auto written = std::to_chars(digits, digits + sizeof digits, metres);
+    out.append(digits, static_cast<std::size_t>(written.ptr - digits));
+    return;
+  }
+  if (units < 0) out += '-';
+  // The digits of the tenths of millimetres, at least five: the last four are the decimals.
+  const auto written =
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(std::abs(units)));
+  std::size_t count = static_cast<std::size_t>(written.ptr - digits);
+  if (count <= kDecimals) {
+    std::memmove(digits + kDecimals + 1 - count, digits, count);
+    std::memset(digits, '0', kDecimals + 1 - count);
+    count = kDecimals + 1;
+  }
+  out.append(digits, count - kDecimals);
+  std::size_t decimals = kDecimals;
+  while (decimals > 0 && digits[count - kDecimals + decimals - 1] == '0') --decimals;
+  if (decimals == 0) return;
+  out += '.';
+  out.append(digits + count - kDecimals, decimals);
+}
+
+// How far the chords of an arc may lie off the true arc before their ends are rounded to a
+// tenth of a millimetre (less than 0.071 mm each way): no chord then lies more than a
+// millimetre off the arc.
+constexpr double kArcChordTolerance = geometry::kArcTolerance - 0.0001;
 
 // The box around every coordinate of the layer, which tells its coordinate system.
 class Coverage {
@@ -248,29 +281,31 @@ class MapLayer::File {
   // A warning with a coordinate, as a point; others are left out.
   void writeWarning(const text::Warning& warning) {
     if (!warning.coordinate) return;
-    m_json.objectBegin();
-    m_json.attribute("type", "Feature");
-    m_json.key("properties");
-    m_json.objectBegin();
-    m_json.attribute("outcome", "warning");
-    m_json.attribute("code", text::warningCodeName(warning.code));
+    beginFeature();
+    member("outcome");
+    m_feature += "\"warning\"";
+    member("code");
+    JsonWriter::appendQuoted(text::warningCodeName(warning.code), m_feature);
+    member("file");
     switch (warning.file) {
       case text::WarningFile::Original:
-        m_json.attribute("file", "original");
+        m_feature += "\"original\"";
         break;
       case text::WarningFile::Mutation:
-        m_json.attribute("file", "mutation");
+        m_feature += "\"mutation\"";
         break;
       case text::WarningFile::None:
-        m_json.nullAttribute("file");
+        m_feature += "null";
         break;
     }
+    member("line");
     if (warning.line > 0) {
-      m_json.attribute("line", warning.line);
+      appendNumber(warning.line, m_feature);
     } else {
-      m_json.nullAttribute("line");
+      m_feature += "null";
     }
-    m_json.attribute("text", text::warningText(warning));
+    member("text");
+    JsonWriter::appendQuoted(text::warningText(warning), m_feature);
     m_points.clear();
     m_points.push_back({warning.coordinate->east, warning.coordinate->north});
     endFeature();
@@ -322,15 +357,16 @@ class MapLayer::File {
                         std::int64_t firstVertexLine) {
     m_points.clear();
     m_skipped.clear();
-    geometry::appendDrawnPoints(vertices, geometry::kArcTolerance, m_points, &m_skipped);
+    geometry::appendDrawnPoints(vertices, kArcChordTolerance, m_points, &m_skipped);
     beginPieceFeature(line, outcome, piece);
     if (!m_skipped.empty()) {
-      m_json.key("skippedVertexLines");
-      m_json.arrayBegin();
-      for (const std::size_t k : m_skipped) {
-        m_json.value(firstVertexLine + static_cast<std::int64_t>(k));
+      member("skippedVertexLines");
+      m_feature += '[';
+      for (std::size_t k = 0; k < m_skipped.size(); ++k) {
+        if (k > 0) m_feature += ',';
+        appendNumber(firstVertexLine + static_cast<std::int64_t>(m_skipped[k]), m_feature);
       }
-      m_json.arrayEnd();
+      m_feature += ']';
     }
     endFeature();
   }
@@ -351,80 +387,102 @@ class MapLayer::File {
   // A feature and its properties up to those of its own, for piece `piece` of `line`.
   void beginPieceFeature(const geometry::ReconciledLine& line, std::string_view outcome,
                          std::size_t piece) {
-    m_json.objectBegin();
-    m_json.attribute("type", "Feature");
-    m_json.key("properties");
-    m_json.objectBegin();
-    m_json.key("table");
-    m_json.rawValue(m_table);
-    m_json.key("topic");
-    m_json.rawValue(m_topic);
+    beginFeature();
+    member("table");
+    m_feature += m_table;
+    member("topic");
+    m_feature += m_topic;
     // A split piece's identifier: its new number followed directly by the line's own.
     const std::int64_t newObject =
         piece > 0 ? line.firstNewObject + static_cast<std::int64_t>(piece) - 1 : 0;
     m_text.clear();
     if (piece > 0) appendNumber(newObject, m_text);
     text::appendUtf8FromWindows1252(geometry::objectIdentifier(line.objectLine), m_text);
-    m_json.attribute("tid", m_text);
-    m_json.attribute("outcome", outcome);
-    m_json.attribute("piece", piece);
-    m_json.attribute("line", line.line->objectLineNumber);
-    m_json.attribute("outputLine", geometry::pieceOutputLine(line, piece));
+    member("tid");
+    JsonWriter::appendQuoted(m_text, m_feature);
+    member("outcome");
+    m_feature += '"';
+    m_feature += outcome;
+    m_feature += '"';
+    member("piece");
+    appendNumber(static_cast<std::int64_t>(piece), m_feature);
+    member("line");
+    appendNumber(line.line->objectLineNumber, m_feature);
+    member("outputLine");
+    appendNumber(geometry::pieceOutputLine(line, piece), m_feature);
+    member("referenceLine");
     if (line.referenceLine > 0) {
-      m_json.attribute("referenceLine", line.referenceLine);
+      appendNumber(line.referenceLine, m_feature);
       m_text.clear();
       text::appendUtf8FromWindows1252(line.referenceTid, m_text);
-      m_json.attribute("referenceTid", m_text);
+      member("referenceTid");
+      JsonWriter::appendQuoted(m_text, m_feature);
     } else {
-      m_json.nullAttribute("referenceLine");
-      m_json.nullAttribute("referenceTid");
+      m_feature += "null";
+      member("referenceTid");
+      m_feature += "null";
     }
+    member("newObject");
     if (piece > 0) {
-      m_json.attribute("newObject", newObject);
+      appendNumber(newObject, m_feature);
     } else {
-      m_json.nullAttribute("newObject");
+      m_feature += "null";
     }
   }
 
-  // Ends the properties and writes m_points as the geometry: a LineString of two points or
-  // more, a Point of one, null of none.
+  // A feature is written whole into m_feature, in the writer's compact form, and handed to
+  // the writer as one value: its members need no checks of their turn, and no buffer of
+  // its own.
+  void beginFeature() {
+    m_feature.assign("{\"type\":\"Feature\",\"properties\":{");
+    m_firstMember = true;
+  }
+
+  // The name of the next property, which needs no escaping.
+  void member(std::string_view name) {
+    if (!m_firstMember) m_feature += ',';
+    m_firstMember = false;
+    m_feature += '"';
+    m_feature += name;
+    m_feature += "\":";
+  }
+
+  // Ends the properties, writes m_points as the geometry (a LineString of two points or
+  // more, a Point of one, null of none) and hands the feature to the writer.
   void endFeature() {
-    m_json.objectEnd();
-    m_json.key("geometry");
-    m_text.clear();
-    std::size_t written = 0;
-    for (const Point& point : m_points) {
-      if (!std::isfinite(point.east) || !std::isfinite(point.north)) continue;
-      m_coverage.add(point);
-      m_text += written == 0 ? "[" : ",[";
-      appendNumber(point.east, m_text);
-      m_text += ',';
-      appendNumber(point.north, m_text);
-      m_text += ']';
-      ++written;
-    }
-    if (written == 0) {
-      m_json.null();
-    } else if (written == 1) {
-      m_geometry.assign("{\"type\":\"Point\",\"coordinates\":");
-      m_geometry += m_text;
-      m_geometry += '}';
-      m_json.rawValue(m_geometry);
+    m_feature += "},\"geometry\":";
+    std::size_t drawn = 0;
+    for (const Point& point : m_points)
+      drawn += std::isfinite(point.east) && std::isfinite(point.north);
+    if (drawn == 0) {
+      m_feature += "null";
     } else {
-      m_geometry.assign("{\"type\":\"LineString\",\"coordinates\":[");
-      m_geometry += m_text;
-      m_geometry += "]}";
-      m_json.rawValue(m_geometry);
+      m_feature += drawn == 1 ? "{\"type\":\"Point\",\"coordinates\":"
+                              : "{\"type\":\"LineString\",\"coordinates\":[";
+      bool first = true;
+      for (const Point& point : m_points) {
+        if (!std::isfinite(point.east) || !std::isfinite(point.north)) continue;
+        m_coverage.add(point);
+        m_feature += first ? "[" : ",[";
+        first = false;
+        appendCoordinate(point.east, m_feature);
+        m_feature += ',';
+        appendCoordinate(point.north, m_feature);
+        m_feature += ']';
+      }
+      m_feature += drawn == 1 ? "}" : "]}";
     }
-    m_json.objectEnd();
+    m_feature += '}';
+    m_json.rawValue(m_feature);
   }
 
   platform::StagedFile m_staged;
   JsonWriter m_json;
-  std::string m_table;     // the table's name, quoted
-  std::string m_topic;     // its topic's name, quoted
-  std::string m_text;      // a text of the feature being written
-  std::string m_geometry;  // the geometry being written, as JSON
+  std::string m_table;    // the table's name, quoted
+  std::string m_topic;    // its topic's name, quoted
+  std::string m_text;     // a text of the feature being written, as UTF-8
+  std::string m_feature;  // the feature being written, as JSON
+  bool m_firstMember = true;
   std::vector<Point> m_points;
   std::vector<std::size_t> m_skipped;
   Coverage m_coverage;

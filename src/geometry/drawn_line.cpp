@@ -76,10 +76,18 @@ void appendArc(const Point& start, const Point& middle, const Point& end, double
                            ? static_cast<std::size_t>(std::ceil(std::abs(sweep) / largestStep))
                            : kMostChords;
   chords = std::clamp<std::size_t>(chords, 1, kMostChords);
+  // Each point is the one before turned about the centre by one step: one sine and cosine
+  // for the arc instead of one for each point, a few hundred of them on a tight arc.
+  const double step = sweep / static_cast<double>(chords);
+  const double cosine = std::cos(step);
+  const double sine = std::sin(step);
+  double x = -ux;  // from the centre to the point
+  double y = -uy;
   for (std::size_t k = 1; k < chords; ++k) {
-    const double angle = startAngle + sweep * static_cast<double>(k) / static_cast<double>(chords);
-    out.push_back(
-        {start.east + ux + radius * std::cos(angle), start.north + uy + radius * std::sin(angle)});
+    const double turned = x * cosine - y * sine;
+    y = x * sine + y * cosine;
+    x = turned;
+    out.push_back({start.east + ux + x, start.north + uy + y});
   }
   out.push_back(end);
 }

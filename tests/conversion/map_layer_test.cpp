@@ -426,8 +426,9 @@ double distance(const std::vector<double>& point, const std::vector<double>& cen
   return std::hypot(point[0] - centre[0], point[1] - centre[1]);
 }
 
-// An arc is drawn through its three points as a circular arc, whose points and chords lie
-// within a millimetre of it; three points on one straight line are drawn straight.
+// An arc is drawn through its three points as a circular arc, whose points (written to a
+// tenth of a millimetre) and chords lie within a millimetre of it; three points on one
+// straight line are drawn straight.
 TEST(MapLayer, DrawsArcsWithinAMillimetre) {
   MappedRun run;
   runWithMap(run, landCover(kLine),
@@ -446,7 +447,7 @@ TEST(MapLayer, DrawsArcsWithinAMillimetre) {
   EXPECT_EQ(arc.front(), (std::vector<double>{2600000, 1200000}));
   EXPECT_EQ(arc.back(), (std::vector<double>{2600100, 1200000}));
   for (std::size_t k = 0; k < arc.size(); ++k) {
-    EXPECT_NEAR(distance(arc[k], centre), kRadius, 1e-6) << k;
+    EXPECT_NEAR(distance(arc[k], centre), kRadius, 0.0001) << k;
     EXPECT_GE(arc[k][1], 1200000) << k;  // on the half through the arc point
     if (k == 0) continue;
     const std::vector<double> middle = {(arc[k - 1][0] + arc[k][0]) / 2,
@@ -524,7 +525,7 @@ TEST(MapLayer, NamesTheCoordinateSystemItsCoordinatesLieIn) {
   const CrsCase cases[] = {
       {"Lv95", lv95, "urn:ogc:def:crs:EPSG::2056", false, false},
       {"Lv03", lv03, "urn:ogc:def:crs:EPSG::21781", false, true},
-      {"Neither", {"OBJE 9 b", "STPT 1 1", "LIPT 7 7", "ELIN"}, "none", true, true},
+      {"Neither", {"OBJE 9 b", "STPT -0.05 1.5", "LIPT 7.0001 0.0004", "ELIN"}, "none", true, true},
       {"Mixed", concat({lv95, lv03}), "none", true, true},
       {"NoCoordinates", {}, "none", false, false},
   };
