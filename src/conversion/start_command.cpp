@@ -160,7 +160,7 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
     }
     show(status, text::convertingStatus(request.mutation));
     convertLines(mutation, original, output, request.testMode ? " 0" : " @", &observers,
-                 geometry::Threads::Automatic, request.cancel);
+                 geometry::Threads::Automatic, request.cancel, request.sharedOriginal);
     original.close();
     if (request.dryRun) {
       rewrite->rollback();
