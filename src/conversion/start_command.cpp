@@ -154,9 +154,11 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
         request.dryRun ? platform::LineWriter::kDefaultBufferSize : 1);
     platform::LineWriter& output = request.dryRun ? discarded : rewrite->newFile();
     if (request.progress != nullptr) {
-      request.progress->setTotal(mutation.size() + original.size());
+      // With the original's tables shared, the run reads the original only here and there.
+      const bool readsOriginal = request.sharedOriginal == nullptr;
+      request.progress->setTotal(mutation.size() + (readsOriginal ? original.size() : 0));
       mutation.countBytesInto(&request.progress->bytesRead());
-      original.countBytesInto(&request.progress->bytesRead());
+      if (readsOriginal) original.countBytesInto(&request.progress->bytesRead());
     }
     show(status, text::convertingStatus(request.mutation));
     convertLines(mutation, original, output, request.testMode ? " 0" : " @", &observers,
