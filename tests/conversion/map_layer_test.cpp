@@ -767,11 +767,19 @@ TEST(MapLayer, IsWrittenByAPreview) {
   const ScratchDir dir;
   const std::string original = dir.write("original.itf", readFile(kExamplesDir + "/original.itf"));
   const std::string mutation = dir.write("mutation.itf", readFile(kExamplesDir + "/mutation.itf"));
+  // Each file's time of the last change an hour back, as the file system keeps it (the C
+  // library of the Windows build sets whole seconds).
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-  std::vector<std::pair<std::string, std::string>> before;
+  struct File {
+    std::string path;
+    std::string bytes;
+    std::filesystem::file_time_type changed;
+  };
+  std::vector<File> before;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     std::filesystem::last_write_time(entry.path(), old);
-    before.emplace_back(testing::bytesOf(entry.path()), readFile(testing::bytesOf(entry.path())));
+    before.push_back({testing::bytesOf(entry.path()), readFile(testing::bytesOf(entry.path())),
+                      std::filesystem::last_write_time(entry.path())});
   }
   Request request{original, mutation};
   request.mapPath = dir.file("m.geojson");
@@ -787,9 +795,10 @@ TEST(MapLayer, IsWrittenByAPreview) {
                               readFile(kExamplesDir + "/expected.itf"));
   EXPECT_EQ(countsOfTheLayer(layer).at("split"), 1u);
   EXPECT_FALSE(readFile(dir.file("m.qml")).empty());
-  for (const auto& [path, bytes] : before) {
-    EXPECT_EQ(readFile(path), bytes) << path;
-    EXPECT_EQ(std::filesystem::last_write_time(testing::pathOf(path)), old) << path;
+  for (const File& file : before) {
+    EXPECT_EQ(readFile(file.path), file.bytes) << file.path;
+    EXPECT_EQ(std::filesystem::last_write_time(testing::pathOf(file.path)), file.changed)
+        << file.path;
   }
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
