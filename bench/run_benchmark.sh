@@ -130,7 +130,8 @@ maximum() { sed -n "s/.*\\b$2=\\([0-9.]*\\).*/\\1/p" "$1" | sort -g | tail -n 1;
 
 # The batch case: the mutations MUTATION... against ORIGINAL, converted in separate runs one
 # after the other and in one run of the batch command, in turns; the outputs compared.
-# Appends the figures to the lists "batch-NAME-separate" and "batch-NAME".
+# Appends the figures to the lists "batch-NAME-separate" and "batch-NAME". The converter is
+# the one just built (the batch command is newer than the converters one may compare).
 batch_case() {  # batch_case NAME ORIGINAL MUTATION...
   local name="$1" original="$2"
   shift 2
@@ -143,11 +144,11 @@ batch_case() {  # batch_case NAME ORIGINAL MUTATION...
     rm -f "$work"/batch-separate/*.bak
     measure "$work/batch-$name-separate.list" sh -c \
       'conv="$1"; orig="$2"; shift 2; for m in "$@"; do "$conv" -q "$orig" "$m" >/dev/null || exit 1; done' \
-      sh "${program[${labels[0]}]}" "$original" $(for ((i = 1; i <= count; i++)); do echo "$work/batch-separate/m$i.itf"; done)
+      sh "$build/src/cli/orvanto-convert" "$original" $(for ((i = 1; i <= count; i++)); do echo "$work/batch-separate/m$i.itf"; done)
     i=0
     for mutation in "$@"; do i=$((i + 1)); cp "$mutation" "$work/batch-one/m$i.itf"; done
     rm -f "$work"/batch-one/*.bak
-    measure "$work/batch-$name.list" "${program[${labels[0]}]}" -q "$original" \
+    measure "$work/batch-$name.list" "$build/src/cli/orvanto-convert" -q "$original" \
       $(for ((i = 1; i <= count; i++)); do echo "$work/batch-one/m$i.itf"; done)
     for ((i = 1; i <= count; i++)); do
       if ! cmp -s "$work/batch-separate/m$i.itf" "$work/batch-one/m$i.itf"; then
