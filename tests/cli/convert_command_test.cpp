@@ -386,14 +386,15 @@ TEST(ConvertCommand, ConvertsSeveralMutationsEachAsARunOfItsOwn) {
     const CommandResult result = runIn(
         dir, {jobs, "--report", "reports", "original.itf", "mutation.itf", "gone.itf", "m2.itf"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out,
-              "mutation.itf  wird konvertiert\n"
-              "Konvertierung erfolgreich abgeschlossen\n" +
-                  kExampleSummaryGerman +
-                  "\n"
-                  "m2.itf  wird konvertiert\n"
-                  "Konvertierung erfolgreich abgeschlossen\n" +
-                  kExampleSummaryGerman + "\n2 konvertiert, 1 fehlgeschlagen\n");
+    // Each converted mutation's block, a blank line between them.
+    const auto block = [](const std::string& name) {
+      std::string text = name;
+      text += "  wird konvertiert\nKonvertierung erfolgreich abgeschlossen\n";
+      text += kExampleSummaryGerman;
+      return text;
+    };
+    EXPECT_EQ(result.out, block("mutation.itf") + "\n" + block("m2.itf") +
+                              "\n2 konvertiert, 1 fehlgeschlagen\n");
     EXPECT_NE(result.err.find("gone.itf"), std::string::npos) << result.err;
     for (const std::string name : {"mutation.itf", "m2.itf"}) {
       EXPECT_EQ(readFile(dir.file(name)), readFile(kExamplesDir + "/expected.itf")) << name;
