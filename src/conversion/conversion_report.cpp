@@ -1,6 +1,7 @@
 #include "conversion/conversion_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <new>
 
@@ -53,6 +54,12 @@ std::string_view outcomeName(geometry::LineOutcome outcome) {
   return "marked";
 }
 
+void appendNumber(std::int64_t number, std::string& out) {
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, static_cast<std::size_t>(written.ptr - digits));
+}
+
 // The report file: the header, the boundary line records as they come, then the tables
 // and the run, through one JsonWriter. A boundary line's record is one line: {"table",
 // "obje", "tid", "line", "outputLine", "outcome", "reference", "referenceTid",
@@ -74,35 +81,45 @@ class ConversionReport::File {
   // The table of the records that follow.
   void startTable(const std::string& table) { m_table = JsonWriter::quoted(table); }
 
+  // A record is written as one raw value, built in one reused buffer: there are as many as
+  // boundary lines, and building them field by field through the writer cost a third more
+  // of the run (measured on the benchmark pair).
   void writeLine(const geometry::ReconciledLine& line) {
-    m_json.objectBegin();
-    m_json.key("table");
-    m_json.rawValue(m_table);
-    m_text.clear();
-    text::appendUtf8FromWindows1252(line.objectLine, m_text);
-    m_json.attribute("obje", m_text);
-    m_text.clear();
-    text::appendUtf8FromWindows1252(geometry::objectIdentifier(line.objectLine), m_text);
-    m_json.attribute("tid", m_text);
-    m_json.attribute("line", line.line->objectLineNumber);
-    m_json.attribute("outputLine", line.outputLine);
-    m_json.attribute("outcome", outcomeName(line.outcome));
+    std::string& out = m_record;
+    out.assign("{\"table\":");
+    out += m_table;
+    out += ",\"obje\":";
+    appendText(line.objectLine);
+    out += ",\"tid\":";
+    appendText(geometry::objectIdentifier(line.objectLine));
+    out += ",\"line\":";
+    appendNumber(line.line->objectLineNumber, out);
+    out += ",\"outputLine\":";
+    appendNumber(line.outputLine, out);
+    out += ",\"outcome\":\"";
+    out += outcomeName(line.outcome);
     if (line.referenceLine > 0) {
-      m_json.attribute("reference", line.referenceLine);
-      m_text.clear();
-      text::appendUtf8FromWindows1252(line.referenceTid, m_text);
-      m_json.attribute("referenceTid", m_text);
+      out += "\",\"reference\":";
+      appendNumber(line.referenceLine, out);
+      out += ",\"referenceTid\":";
+      appendText(line.referenceTid);
     } else {
-      m_json.nullAttribute("reference");
-      m_json.nullAttribute("referenceTid");
+      out += "\",\"reference\":null,\"referenceTid\":null";
     }
-    m_json.key("newObjects");
-    m_json.arrayBegin();
+    out += ",\"newObjects\":[";
     for (std::size_t k = 0; k < line.newObjectCount; ++k) {
-      m_json.value(line.firstNewObject + static_cast<std::int64_t>(k));
+      if (k > 0) out += ',';
+      appendNumber(line.firstNewObject + static_cast<std::int64_t>(k), out);
     }
-    m_json.arrayEnd();
-    m_json.objectEnd();
+    out += "]}";
+    m_json.rawValue(out);
+  }
+
+  // A text of a transfer file (Windows-1252) as a JSON string, appended to the record.
+  void appendText(std::string_view windows1252) {
+    m_text.clear();
+    text::appendUtf8FromWindows1252(windows1252, m_text);
+    JsonWriter::appendQuoted(m_text, m_record);
   }
 
   void writeEnd(const ConversionReport& report, RunOutcome outcome, std::string_view cause) {
@@ -211,8 +228,9 @@ class ConversionReport::File {
  private:
   platform::StagedFile m_staged;
   JsonWriter m_json;
-  std::string m_table;  // the table's name, quoted
-  std::string m_text;   // a text of the record being written, as UTF-8
+  std::string m_table;   // the table's name, quoted
+  std::string m_text;    // a text of the record being written, as UTF-8
+  std::string m_record;  // the record being written
 };
 
 ConversionReport::ConversionReport() = default;
