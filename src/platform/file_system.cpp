@@ -41,6 +41,8 @@ FolderAndName splitPath(const std::string& path) {
   return {path.substr(0, end + 1), path.substr(end + 1)};
 }
 
+std::string folderPart(const std::string& path) { return splitPath(path).folder; }
+
 bool endsAsNameBeside(std::string_view name, std::size_t baseLength, std::string_view tag) {
   if (name.size() != baseLength + kBesideMark + tag.size()) return false;
   const std::string_view mark = name.substr(baseLength, kBesideMark);

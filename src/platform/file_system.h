@@ -47,6 +47,10 @@ std::string claimNameBeside(const std::string& path, std::string_view tag,
 // name.
 std::string renameAside(const std::string& path, std::string_view tag);
 
+// The folder part of a path: up to and including its last separator ("/", on Windows also a
+// backslash and ":"); empty for a name without a folder.
+std::string folderPart(const std::string& path);
+
 // True when a folder exists under the path.
 bool isDirectory(const std::string& path);
 

@@ -137,28 +137,51 @@ struct LanguageTexts {
   const char* name;
   Language language;
   DialogTexts texts;
-  const char* converting;  // follows the mutation path in the status line
+  std::vector<ControlCaption> captions;  // the window's title first, in the views' order
+  const char* converting;                // follows the mutation path in the status line
   const char* success;
   const char* successTestMode;
 };
 
+using Control = DialogControl;
+
 const LanguageTexts kGerman{
     "German",
     Language::German,
-    {"Mutation", "Dateien ausw\u00e4hlen", "Originaldatei", "Mutationsdatei", "Bearbeitung",
-     "Dateiauswahl...", "Starte Konversion", "Beenden", "Fehler",
-     "Es ist ein Fehler aufgetreten. Konvertierung angebrochen", "de", "Bericht speichern...",
+    {"Fehler", "Es ist ein Fehler aufgetreten. Konvertierung angebrochen", "de",
      "Der Bericht konnte nicht gespeichert werden.", "Abbrechen"},
+    {{Control::Window, "Mutation"},
+     {Control::Heading, "Dateien ausw\u00e4hlen"},
+     {Control::OriginalLabel, "Originaldatei"},
+     {Control::MutationLabel, "Mutationsdatei"},
+     {Control::SelectOriginal, "Dateiauswahl..."},
+     {Control::SelectMutation, "Dateiauswahl..."},
+     {Control::StatusLabel, "Bearbeitung"},
+     {Control::SaveReport, "Bericht speichern..."},
+     {Control::Map, "Karte..."},
+     {Control::Start, "Starte Konversion"},
+     {Control::Preview, "Vorschau"},
+     {Control::Close, "Beenden"}},
     "  wird konvertiert",
     "Konvertierung erfolgreich abgeschlossen",
     "Konvertierung im Testmodus erfolgreich abgeschlossen. "};
 const LanguageTexts kFrench{
     "French",
     Language::French,
-    {"Mutation", "S\u00e9lection des fichier", "Fichier original", "Fichier de la mutation",
-     "Etat actuel", "S\u00e9lection des fichiers...", "Lancer la conversion", "Fermer", "Erreur",
-     "Un erreur est rouver. Pas de conversion", "fr", "Enregistrer le rapport...",
+    {"Erreur", "Un erreur est rouver. Pas de conversion", "fr",
      "Le rapport n'a pas pu \u00eatre enregistr\u00e9.", "Annuler"},
+    {{Control::Window, "Mutation"},
+     {Control::Heading, "S\u00e9lection des fichier"},
+     {Control::OriginalLabel, "Fichier original"},
+     {Control::MutationLabel, "Fichier de la mutation"},
+     {Control::SelectOriginal, "S\u00e9lection des fichiers..."},
+     {Control::SelectMutation, "S\u00e9lection des fichiers..."},
+     {Control::StatusLabel, "Etat actuel"},
+     {Control::SaveReport, "Enregistrer le rapport..."},
+     {Control::Map, "Carte..."},
+     {Control::Start, "Lancer la conversion"},
+     {Control::Preview, "Aper\u00e7u"},
+     {Control::Close, "Fermer"}},
     "  en train de convertir",
     "Conversion terminer avec succes",
     "Conversion en mode test terminer avec succes"};
@@ -177,20 +200,15 @@ TEST_P(Captions, AreTheUsersLanguage) {
   const DialogController controller;
   const DialogTexts& texts = controller.texts();
 
-  EXPECT_EQ(texts.windowTitle, expected.texts.windowTitle);
-  EXPECT_EQ(texts.heading, expected.texts.heading);
-  EXPECT_EQ(texts.originalLabel, expected.texts.originalLabel);
-  EXPECT_EQ(texts.mutationLabel, expected.texts.mutationLabel);
-  EXPECT_EQ(texts.statusLabel, expected.texts.statusLabel);
-  EXPECT_EQ(texts.selectFileButton, expected.texts.selectFileButton);
-  EXPECT_EQ(texts.startButton, expected.texts.startButton);
-  EXPECT_EQ(texts.closeButton, expected.texts.closeButton);
   EXPECT_EQ(texts.failureCaption, expected.texts.failureCaption);
   EXPECT_EQ(texts.failureMessage, expected.texts.failureMessage);
   EXPECT_EQ(texts.language, expected.texts.language);
-  EXPECT_EQ(texts.saveReportButton, expected.texts.saveReportButton);
   EXPECT_EQ(texts.reportSaveFailure, expected.texts.reportSaveFailure);
   EXPECT_EQ(texts.cancelButton, expected.texts.cancelButton);
+  EXPECT_EQ(controller.captions(), expected.captions);
+  for (const ControlCaption& entry : expected.captions) {
+    EXPECT_EQ(controller.caption(entry.control), entry.caption);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Captions, ::testing::Values(kGerman, kFrench),

@@ -30,6 +30,7 @@
 #include "support/test_files.h"
 #include "text/text_catalogue.h"
 
+using orvanto::app::DialogControl;
 using orvanto::app::DialogController;
 using orvanto::app::DialogTexts;
 using orvanto::app::MainDialog;
@@ -95,6 +96,8 @@ struct Controls {
         selectOriginal(control<QPushButton>(dialog, "selectOriginalButton")),
         selectMutation(control<QPushButton>(dialog, "selectMutationButton")),
         start(control<QPushButton>(dialog, "startButton")),
+        preview(control<QPushButton>(dialog, "previewButton")),
+        map(control<QPushButton>(dialog, "mapButton")),
         close(control<QPushButton>(dialog, "closeButton")) {}
 
   QLabel* heading;
@@ -109,6 +112,8 @@ struct Controls {
   QPushButton* selectOriginal;
   QPushButton* selectMutation;
   QPushButton* start;
+  QPushButton* preview;
+  QPushButton* map;
   QPushButton* close;
 };
 
@@ -149,7 +154,8 @@ class MainDialogTest : public QObject {
     dialog.controller = std::make_unique<DialogController>(arguments);
     dialog.view = std::make_unique<MainDialog>(*dialog.controller);
     dialog.controls = std::make_unique<Controls>(dialog.view.get());
-    dialog->setFilePicker([this](QWidget*, const QString& filter) {
+    dialog->setFilePicker([this](QWidget*, const QString& folder, const QString& filter) {
+      m_pickerFolders.push_back(folder);
       m_pickerFilters.push_back(filter);
       return m_pickerAnswer;
     });
@@ -181,6 +187,7 @@ class MainDialogTest : public QObject {
   }
 
   QString m_pickerAnswer;
+  QStringList m_pickerFolders;
   QStringList m_pickerFilters;
   QString m_saveAnswer;                           // what the save dialog answers
   QList<QPair<QString, QString>> m_saveRequests;  // the name it proposed, and its filter
@@ -192,6 +199,7 @@ class MainDialogTest : public QObject {
   void init() {
     orvanto::text::setUiLanguage(Language::German);
     m_pickerAnswer.clear();
+    m_pickerFolders.clear();
     m_pickerFilters.clear();
     m_saveAnswer.clear();
     m_saveRequests.clear();
@@ -211,19 +219,24 @@ class MainDialogTest : public QObject {
     QFETCH(QString, closeCaption);
     orvanto::text::setUiLanguage(language);
     const Dialog dialog = makeDialog();
-    const orvanto::app::DialogTexts& texts = dialog.controller->texts();
+    const DialogController& controller = *dialog.controller;
+    const auto caption = [&controller](DialogControl control) {
+      return utf8(controller.caption(control));
+    };
     const Controls& ui = dialog.ui();
 
     QCOMPARE(ui.close->text(), closeCaption);
-    QCOMPARE(ui.close->text(), utf8(texts.closeButton));
-    QCOMPARE(dialog->windowTitle(), utf8(texts.windowTitle));
-    QCOMPARE(ui.heading->text(), utf8(texts.heading));
-    QCOMPARE(ui.start->text(), utf8(texts.startButton));
-    QCOMPARE(ui.originalLabel->text(), utf8(texts.originalLabel));
-    QCOMPARE(ui.mutationLabel->text(), utf8(texts.mutationLabel));
-    QCOMPARE(ui.statusLabel->text(), utf8(texts.statusLabel));
-    QCOMPARE(ui.selectOriginal->text(), utf8(texts.selectFileButton));
-    QCOMPARE(ui.selectMutation->text(), utf8(texts.selectFileButton));
+    QCOMPARE(ui.close->text(), caption(DialogControl::Close));
+    QCOMPARE(dialog->windowTitle(), caption(DialogControl::Window));
+    QCOMPARE(ui.heading->text(), caption(DialogControl::Heading));
+    QCOMPARE(ui.start->text(), caption(DialogControl::Start));
+    QCOMPARE(ui.originalLabel->text(), caption(DialogControl::OriginalLabel));
+    QCOMPARE(ui.mutationLabel->text(), caption(DialogControl::MutationLabel));
+    QCOMPARE(ui.statusLabel->text(), caption(DialogControl::StatusLabel));
+    QCOMPARE(ui.selectOriginal->text(), caption(DialogControl::SelectOriginal));
+    QCOMPARE(ui.selectMutation->text(), caption(DialogControl::SelectMutation));
+    QCOMPARE(ui.preview->text(), caption(DialogControl::Preview));
+    QCOMPARE(ui.map->text(), caption(DialogControl::Map));
   }
 
   // Every caption gets at least the room it asks for, in both languages and with a small
@@ -250,7 +263,7 @@ class MainDialogTest : public QObject {
 
     const QList<QWidget*> captioned = {ui.heading,     ui.originalLabel,  ui.mutationLabel,
                                        ui.statusLabel, ui.selectOriginal, ui.selectMutation,
-                                       ui.start,       ui.close};
+                                       ui.start,       ui.preview,        ui.close};
     for (QWidget* widget : captioned) {
       QVERIFY2(widget->width() >= widget->sizeHint().width() &&
                    widget->height() >= widget->sizeHint().height(),
@@ -292,7 +305,7 @@ class MainDialogTest : public QObject {
     // Tab walks the controls in their fixed order.
     const QList<QWidget*> tabOrder = {ui.selectMutation, ui.mutationField, ui.originalField,
                                       ui.statusLine,     ui.close,         ui.start,
-                                      ui.selectOriginal};
+                                      ui.preview,        ui.selectOriginal};
     for (QWidget* expected : tabOrder) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), expected);
@@ -419,7 +432,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(ui.statusLine->text(), successText(language, testMode));
     const QString cancelCaption = utf8(dialog.controller->texts().cancelButton);
     QCOMPARE(captionWithStatus, (QStringList{cancelCaption, cancelCaption}));
-    QCOMPARE(ui.start->text(), utf8(dialog.controller->texts().startButton));
+    QCOMPARE(ui.start->text(), utf8(dialog.controller->caption(DialogControl::Start)));
     QVERIFY(m_messages.empty());
     QCOMPARE(readFile(mutation),
              crlf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"}));
@@ -483,7 +496,7 @@ class MainDialogTest : public QObject {
 
     QCOMPARE(ui.statusLine->text(), QStringLiteral("Konvertierung abgebrochen"));
     QVERIFY(!progress->isVisible());
-    QCOMPARE(ui.start->text(), utf8(texts.startButton));
+    QCOMPARE(ui.start->text(), utf8(dialog.controller->caption(DialogControl::Start)));
     QVERIFY(ui.selectOriginal->isEnabled());
     QVERIFY(ui.close->isEnabled());
     QVERIFY(m_messages.empty());
@@ -521,7 +534,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY2(shown.detail.contains(pathText(missing)), qPrintable(shown.detail));
     // The run is over before the message shows.
-    QCOMPARE(shown.startCaption, utf8(dialog.controller->texts().startButton));
+    QCOMPARE(shown.startCaption, utf8(dialog.controller->caption(DialogControl::Start)));
     // No success text; the mutation file is as it was.
     QVERIFY(ui.statusLine->text() != successText(language, false));
     QCOMPARE(readFile(mutation), kMutation);
@@ -567,7 +580,7 @@ class MainDialogTest : public QObject {
     QVERIFY(shown.text != utf8(dialog.controller->texts().failureMessage));
     QVERIFY(shown.detail.isEmpty());
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(shown.startCaption, utf8(dialog.controller->texts().startButton));
+    QCOMPARE(shown.startCaption, utf8(dialog.controller->caption(DialogControl::Start)));
     // A tool never touches the mutation file.
     QCOMPARE(readFile(mutation), kMutation);
     QVERIFY(dialog.ui().statusLine->text().isEmpty());
@@ -730,7 +743,7 @@ class MainDialogTest : public QObject {
     QVERIFY2(lines[0].startsWith(QStringLiteral("SurfaceCS_Geometrie")), qPrintable(lines[0]));
     QCOMPARE(lines[3], newObject);
     QVERIFY(ui.saveReport->isVisible());
-    QCOMPARE(ui.saveReport->text(), utf8(dialog.controller->texts().saveReportButton));
+    QCOMPARE(ui.saveReport->text(), utf8(dialog.controller->caption(DialogControl::SaveReport)));
     QVERIFY(ui.saveReport->width() >= ui.saveReport->sizeHint().width());
     // Below the status line, above the buttons; every line shown without scrolling.
     QVERIFY(ui.statusLine->y() < ui.summaryArea->y());

@@ -1,0 +1,110 @@
+#include "text/map_texts.h"
+
+namespace orvanto::text {
+
+namespace {
+
+struct Text {
+  std::string_view german;
+  std::string_view french;
+
+  std::string_view in(Language language) const {
+    return language == Language::French ? french : german;
+  }
+};
+
+constexpr Text kIdentical{"Identisch", "Identique"};
+constexpr Text kRingKept{"Ring belassen", "Anneau laiss\u00e9 tel quel"};
+constexpr Text kRingReplaced{"Ring ersetzt", "Anneau remplac\u00e9"};
+constexpr Text kMarked{"Markiert", "Marqu\u00e9e"};
+constexpr Text kRingBefore{"Ring vor dem Ersetzen", "Anneau avant le remplacement"};
+
+constexpr Text kWindowTitle{"Karte", "Carte"};
+constexpr Text kShowAll{"Alles zeigen", "Tout afficher"};
+constexpr Text kPrevious{"Vorherige", "Pr\u00e9c\u00e9dente"};
+constexpr Text kNext{"N\u00e4chste", "Suivante"};
+constexpr Text kLinesToCheck{"Zu pr\u00fcfen", "\u00c0 v\u00e9rifier"};
+constexpr Text kWarnings{"Warnungen", "Avertissements"};
+
+constexpr Text kLine{"Zeile ", "ligne "};
+constexpr Text kConverted{"konvertiert Zeile ", "convertie ligne "};
+constexpr Text kOriginal{"Original Zeile ", "original ligne "};
+// French puts a blank before the colon.
+constexpr Text kColon{": ", " : "};
+
+}  // namespace
+
+std::string_view mapOutcomeName(MapOutcome outcome, Language language) {
+  switch (outcome) {
+    case MapOutcome::Identical:
+      return kIdentical.in(language);
+    case MapOutcome::RingKept:
+      return kRingKept.in(language);
+    case MapOutcome::RingReplaced:
+      return kRingReplaced.in(language);
+    case MapOutcome::Marked:
+      return kMarked.in(language);
+    case MapOutcome::RingBefore:
+      return kRingBefore.in(language);
+  }
+  return {};
+}
+
+std::string_view mapCaption(MapCaption caption, Language language) {
+  switch (caption) {
+    case MapCaption::WindowTitle:
+      return kWindowTitle.in(language);
+    case MapCaption::ShowAll:
+      return kShowAll.in(language);
+    case MapCaption::Previous:
+      return kPrevious.in(language);
+    case MapCaption::Next:
+      return kNext.in(language);
+    case MapCaption::LinesToCheck:
+      return kLinesToCheck.in(language);
+    case MapCaption::Warnings:
+      return kWarnings.in(language);
+  }
+  return {};
+}
+
+std::string mapLegendEntry(std::string_view name, std::uint64_t count, Language) {
+  std::string entry(name);
+  entry += " (";
+  entry += std::to_string(count);
+  entry += ')';
+  return entry;
+}
+
+std::string mapCheckEntry(const MapLineFacts& facts, Language language) {
+  // "Zeile 120: Markiert"; French "Ligne 120 : Marquée".
+  std::string entry(kLine.in(language));
+  entry.front() = language == Language::French ? 'L' : entry.front();
+  entry += std::to_string(facts.objectLine);
+  entry += kColon.in(language);
+  entry += mapOutcomeName(facts.outcome, language);
+  return entry;
+}
+
+std::string mapLineDescription(const MapLineFacts& facts, Language language) {
+  std::string text(facts.table);
+  text += ", ";
+  text += kLine.in(language);
+  text += std::to_string(facts.objectLine);
+  text += kColon.in(language);
+  text += mapOutcomeName(facts.outcome, language);
+  std::string numbers;
+  if (facts.outputLine > 0) {
+    numbers += kConverted.in(language);
+    numbers += std::to_string(facts.outputLine);
+  }
+  if (facts.referenceLine > 0) {
+    if (!numbers.empty()) numbers += ", ";
+    numbers += kOriginal.in(language);
+    numbers += std::to_string(facts.referenceLine);
+  }
+  if (!numbers.empty()) text += " (" + numbers + ")";
+  return text;
+}
+
+}  // namespace orvanto::text
