@@ -455,7 +455,7 @@ void MapModel::paint(MapFrame& frame) const {
   const double viewMaxNorth = view.maxNorth - origin.north + margin;
   // pixel x = baseX + offset east * scale, pixel y = baseY - offset north * scale.
   const double baseX = (origin.east - m_centre.east) * m_scale + m_width / 2.0;
-  const double baseY = m_height / 2.0 + (origin.north - m_centre.north) * m_scale;
+  const double baseY = m_height / 2.0 - (origin.north - m_centre.north) * m_scale;
 
   for (std::size_t index = 0; index < content.lineCount(); ++index) {
     const MapLine& line = content.line(index);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/map_model.h"
 #include "support/held_run.h"
 #include "support/test_files.h"
 #include "text/run_summary.h"
@@ -88,6 +89,7 @@ class RecordingView : public DialogView {
     events.push_back(summary.lines.empty() ? "no summary" : "summary");
     summaries.push_back(summary);
   }
+  void showMapAvailable(bool available) override { maps.push_back(available); }
   // From the run's threads.
   void wakeUp() override {
     {
@@ -112,6 +114,7 @@ class RecordingView : public DialogView {
   std::vector<Failure> failures;
   std::vector<SummaryPanel> summaries;
   std::vector<std::optional<int>> progress;
+  std::vector<bool> maps;  // what showMapAvailable() was told, in order
   std::size_t throwAtStatus = 0;  // 0: never
 
  private:
@@ -268,6 +271,50 @@ INSTANTIATE_TEST_SUITE_P(Rows, PickedFile,
                                            PickCase{"OriginalCancelled", FileRow::Original, true},
                                            PickCase{"MutationCancelled", FileRow::Mutation, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The folder a picker opens in: its row's, else the other row's, as far as it exists.
+// Placeholders: {A} a file in folder "a", {B} one in folder "b", {X} a file in a folder that
+// is gone, "" no path.
+struct FolderCase {
+  const char* name;
+  FileRow row;
+  const char* original;
+  const char* mutation;
+  const char* folder;  // "a", "b" or "" (none)
+};
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class PickerFolder : public ControllerTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(PickerFolder, IsTheRowsElseTheOtherRowsFolder) {
+  const FolderCase& c = GetParam();
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "a");
+  std::filesystem::create_directory(dir.path() / "b");
+  const std::map<std::string, std::string> files = {{"{A}", dir.write("a/o.itf", kOriginal)},
+                                                    {"{B}", dir.write("b/m.itf", kMutation)},
+                                                    {"{X}", dir.file("gone/m.itf")},
+                                                    {"", ""}};
+  DialogController controller;
+  // As a picker or a drop would have set them; a path whose folder went away meanwhile.
+  controller.takePickedFile(FileRow::Original, files.at(c.original));
+  controller.takePickedFile(FileRow::Mutation, files.at(c.mutation));
+
+  const std::string expected =
+      std::string(c.folder).empty() ? "" : dir.file(c.folder) + orvanto::testing::bytesOf(
+                                                                    std::filesystem::path("/").make_preferred());
+  EXPECT_EQ(controller.pickerFolder(c.row), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PickerFolder,
+    ::testing::Values(FolderCase{"OwnRow", FileRow::Original, "{A}", "{B}", "a"},
+                      FolderCase{"OwnRowOfTheMutation", FileRow::Mutation, "{A}", "{B}", "b"},
+                      FolderCase{"OtherRowWhenEmpty", FileRow::Original, "", "{B}", "b"},
+                      FolderCase{"OtherRowWhenGone", FileRow::Mutation, "{A}", "{X}", "a"},
+                      FolderCase{"NoneWhenBothAreEmpty", FileRow::Original, "", "", ""},
+                      FolderCase{"NoneWhenTheOnlyFolderIsGone", FileRow::Original, "", "{X}", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Dropped files
@@ -817,6 +864,105 @@ TEST_F(ReportTest, WorksWithoutAView) {
   const nlohmann::json report = nlohmann::json::parse(readFile(saved));
   EXPECT_EQ(report["testMode"], true);
   EXPECT_EQ(report["areaTables"][0]["marked"], 2);
+}
+
+// After a conversion the view learns that its map can be opened; the map holds what the run
+// wrote. The next start takes it away; a run that fails has none.
+TEST_F(ReportTest, TheMapOfARunIsOfferedAfterItAndGoesWithTheNextStart) {
+  const auto [original, mutation] = examplePair();
+  DialogController controller({original, mutation});
+  RecordingView view;
+  controller.setView(&view);
+  EXPECT_EQ(controller.map(), nullptr);
+
+  run(controller);
+
+  EXPECT_EQ(view.maps, (std::vector<bool>{true}));
+  const std::shared_ptr<const MapContent> map = controller.map();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->count(MapOutcome::Identical), 2u);
+  EXPECT_EQ(map->count(MapOutcome::RingReplaced), 1u);
+  EXPECT_EQ(map->count(MapOutcome::Marked), 2u);
+  EXPECT_EQ(map->lineCount(), 7u);  // with the piece split off and the ring before
+
+  controller.takePickedFile(FileRow::Original, m_dir.file("gone.itf"));
+  run(controller);
+  EXPECT_EQ(view.maps, (std::vector<bool>{true, false}));
+  EXPECT_EQ(controller.map(), nullptr);
+  // A window that had opened the map keeps it.
+  EXPECT_EQ(map->lineCount(), 7u);
+
+  // A run without any boundary line has nothing to draw.
+  const std::string vdFile = m_dir.write(
+      "vd.itf", crlf({"SCNT", "MODL MD01MOVD_MN95", "TOPI Points_fixesCategorie1", "ETOP", "EMOD", "ENDE"}));
+  controller.takePickedFile(FileRow::Original, original);
+  controller.takePickedFile(FileRow::Mutation, vdFile);
+  run(controller);
+  EXPECT_EQ(view.maps, (std::vector<bool>{true, false}));
+  EXPECT_EQ(controller.map(), nullptr);
+}
+
+// The bytes and the time of last change of a file, or none when it is not there.
+struct FileState {
+  std::optional<std::string> bytes;
+  std::optional<std::filesystem::file_time_type> changed;
+  bool operator==(const FileState&) const = default;
+};
+FileState stateOf(const std::string& path) {
+  const std::filesystem::path file = orvanto::testing::pathOf(path);
+  if (!std::filesystem::exists(file)) return {};
+  return {readFile(path), std::filesystem::last_write_time(file)};
+}
+
+// A preview does the whole run, with its status texts, summary, report and map, and changes
+// no file: neither the mutation file nor its backup (none before, or one of an earlier run).
+TEST_F(ReportTest, APreviewShowsWhatARunWouldDoAndChangesNoFile) {
+  for (const Language language : {Language::German, Language::French}) {
+    SCOPED_TRACE(language == Language::German ? "German" : "French");
+    text::setUiLanguage(language);
+    ScratchDir dir;
+    const std::string original =
+        dir.write("original.itf", readFile(kExamplesDir + "/original.itf"));
+    const std::string mutation =
+        dir.write("mutation.itf", readFile(kExamplesDir + "/mutation.itf"));
+    const std::string backup = dir.file("mutation.bak");
+    DialogController controller({original, mutation});
+    RecordingView view;
+    controller.setView(&view);
+
+    for (const bool afterARun : {false, true}) {
+      SCOPED_TRACE(afterARun ? "after a run" : "first");
+      if (afterARun) run(controller);
+      const FileState mutationBefore = stateOf(mutation);
+      const FileState backupBefore = stateOf(backup);
+      const FileState originalBefore = stateOf(original);
+      view.events.clear();
+      view.statuses.clear();
+
+      controller.preview();
+      controller.waitUntilIdle();
+
+      EXPECT_EQ(stateOf(mutation), mutationBefore);
+      EXPECT_EQ(stateOf(backup), backupBefore);
+      EXPECT_EQ(stateOf(original), originalBefore);
+      EXPECT_EQ(backupBefore.bytes.has_value(), afterARun);
+      const std::string& converting = language == Language::German ? kGerman.converting
+                                                                   : kFrench.converting;
+      EXPECT_EQ(view.statuses, (std::vector<StatusLine>{{mutation, converting},
+                                                        {"", std::string(text::previewStatus())}}));
+      EXPECT_EQ(view.events.back(), "summary");
+      EXPECT_TRUE(view.failures.empty());
+      EXPECT_TRUE(controller.canSaveReport());
+      ASSERT_NE(controller.map(), nullptr);
+      EXPECT_EQ(view.maps.back(), true);
+    }
+    // The preview's report is the report of what a run would write.
+    const std::string saved = dir.file("preview.json");
+    ASSERT_TRUE(controller.saveReport(saved));
+    const nlohmann::json report = nlohmann::json::parse(readFile(saved));
+    EXPECT_EQ(report["areaTables"][0]["lines"], 6);
+    EXPECT_EQ(report["areaTables"][0]["identical"], 3);
+  }
 }
 
 TEST(ReportFilters, OfferJsonFilesFirstThenAllFiles) {

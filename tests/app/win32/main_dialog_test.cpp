@@ -120,6 +120,9 @@ class OpenDialog {
     m_dialog.setFilePicker([this](OPENFILENAMEW& request) {
       requests.push_back(request);
       filters.emplace_back(request.lpstrFilter, filterLength(request.lpstrFilter));
+      folders.push_back(request.lpstrInitialDir == nullptr
+                            ? std::nullopt
+                            : std::optional(toUtf8(request.lpstrInitialDir)));
       if (!pick) return false;
       const std::wstring chosen = toUtf16(*pick);
       std::memcpy(request.lpstrFile, chosen.c_str(), (chosen.size() + 1) * sizeof(wchar_t));
@@ -148,6 +151,7 @@ class OpenDialog {
   std::optional<std::string> pick;  // what the picker chooses; none: cancelled
   std::vector<OPENFILENAMEW> requests;
   std::vector<std::wstring> filters;  // of each request, with its NULs
+  std::vector<std::optional<std::string>> folders;  // where each request opens; none: unset
   std::vector<ShownMessage> messages;
   std::optional<std::string> savePick;  // what the save dialog chooses; none: cancelled
   std::vector<OPENFILENAMEW> saveRequests;
@@ -413,13 +417,11 @@ TEST_F(Win32Dialog, PickersOpenInTheFolderOfARowsPath) {
   OpenDialog none;
   click(none.window, IDC_SELECT_ORIGINAL);
 
-  ASSERT_EQ(open.requests.size(), 2U);
-  EXPECT_EQ(toUtf8(open.requests[0].lpstrInitialDir), dir.file("Mutationen\\"));
-  EXPECT_EQ(toUtf8(open.requests[1].lpstrInitialDir), dir.file(""));
-  ASSERT_EQ(onlyMutation.requests.size(), 1U);
-  EXPECT_EQ(toUtf8(onlyMutation.requests[0].lpstrInitialDir), dir.file("Mutationen\\"));
-  ASSERT_EQ(none.requests.size(), 1U);
-  EXPECT_EQ(none.requests[0].lpstrInitialDir, nullptr);
+  EXPECT_EQ(open.folders, (std::vector<std::optional<std::string>>{dir.file("Mutationen\\"),
+                                                                     dir.file("")}));
+  EXPECT_EQ(onlyMutation.folders,
+            (std::vector<std::optional<std::string>>{dir.file("Mutationen\\")}));
+  EXPECT_EQ(none.folders, (std::vector<std::optional<std::string>>{std::nullopt}));
 }
 
 TEST_F(Win32Dialog, APathLongerThanItsFieldIsKeptWholeAndShownFromItsBeginning) {
