@@ -34,6 +34,27 @@ MapOutcome mapOutcome(geometry::LineOutcome outcome) {
 
 }  // namespace
 
+void MapCollector::takePoints(std::span<const geometry::Vertex> vertices) {
+  // As geometry::drawnPoints() draws them, each arc kept as its three points.
+  m_parsed.clear();
+  for (const geometry::Vertex& vertex : vertices) m_parsed.push_back(geometry::pointOf(vertex));
+  m_points.clear();
+  m_arcMiddles.clear();
+  for (std::size_t k = 0; k < vertices.size(); ++k) {
+    if (!m_parsed[k]) continue;
+    const bool arc = geometry::isArcPoint(vertices[k]) && k > 0 && k + 1 < vertices.size() &&
+                     m_parsed[k - 1] && m_parsed[k + 1] && !m_points.empty();
+    if (arc) {
+      m_arcMiddles.push_back(m_points.size());
+      m_points.push_back(*m_parsed[k]);
+      m_points.push_back(*m_parsed[k + 1]);
+      ++k;  // the arc's end
+      continue;
+    }
+    m_points.push_back(*m_parsed[k]);
+  }
+}
+
 MapCollector::MapCollector() : m_content(std::make_shared<MapContent>()) {}
 
 void MapCollector::drop() { m_content.reset(); }
@@ -80,15 +101,16 @@ void MapCollector::boundaryLine(const geometry::ReconciledLine& line) {
     for (std::size_t piece = 0; piece <= line.cuts.size(); ++piece) {
       const std::size_t to = piece < line.cuts.size() ? line.cuts[piece] : written.size() - 1;
       if (written.empty() || to < from || to >= written.size()) break;
-      const std::vector<geometry::Point> points = geometry::drawnPoints(written.subspan(from, to - from + 1));
+      takePoints(written.subspan(from, to - from + 1));
       facts.outputLine = geometry::pieceOutputLine(line, piece);
-      m_content->addLine(points, facts, m_table, piece > 0);
+      m_content->addLine(m_points, facts, m_table, piece > 0, m_arcMiddles);
       from = to;
     }
     if (line.outcome == geometry::LineOutcome::RingReplaced) {
       facts.outcome = MapOutcome::RingBefore;
       facts.outputLine = 0;
-      m_content->addLine(geometry::drawnPoints(line.line->vertices), facts, m_table, true);
+      takePoints(line.line->vertices);
+      m_content->addLine(m_points, facts, m_table, true, m_arcMiddles);
     }
   } catch (const std::exception&) {
     drop();

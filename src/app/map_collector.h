@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/map_model.h"
 #include "conversion/conversion_observer.h"
@@ -36,10 +39,16 @@ class MapCollector final : public conversion::ConversionObserver {
 
  private:
   void drop();
+  // Fills m_points and m_arcMiddles with the points of `vertices` for MapContent::addLine().
+  void takePoints(std::span<const geometry::Vertex> vertices);
 
   std::shared_ptr<MapContent> m_content;  // null once dropped
   std::string m_topic;
   std::uint32_t m_table = 0;
+  // Reused from line to line.
+  std::vector<std::optional<geometry::Point>> m_parsed;
+  std::vector<geometry::Point> m_points;
+  std::vector<std::size_t> m_arcMiddles;
 };
 
 }  // namespace orvanto::app

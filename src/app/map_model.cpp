@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "geometry/drawn_line.h"
+
 namespace orvanto::app {
 
 namespace {
@@ -24,9 +26,9 @@ int roundedPixel(double value) {
 }
 
 // The distance of (x, y) from the segment a-b, all as offsets.
-double distanceToSegment(double x, double y, const OffsetPoint& a, const OffsetPoint& b) {
-  const double dx = double{b.east} - a.east;
-  const double dy = double{b.north} - a.north;
+double distanceToSegment(double x, double y, const geometry::Point& a, const geometry::Point& b) {
+  const double dx = b.east - a.east;
+  const double dy = b.north - a.north;
   const double length2 = dx * dx + dy * dy;
   double t = 0;
   if (length2 > 0) t = std::clamp(((x - a.east) * dx + (y - a.north) * dy) / length2, 0.0, 1.0);
@@ -83,14 +85,13 @@ OffsetPoint MapContent::offsetOf(const geometry::Point& point) {
     m_origin = point;
     m_hasOrigin = true;
   }
-  m_bounds.add(point.east, point.north);
   return {static_cast<float>(point.east - m_origin.east),
           static_cast<float>(point.north - m_origin.north)};
 }
 
 void MapContent::addLine(std::span<const geometry::Point> points, const text::MapLineFacts& facts,
-                         std::uint32_t table, bool continued) {
-  // A line's own first piece counts, and a ring before for the ring replaced.
+                         std::uint32_t table, bool continued,
+                         std::span<const std::size_t> arcMiddles) {
   const bool counted = !continued || facts.outcome == MapOutcome::RingBefore;
   if (points.empty()) {
     if (counted) countUndrawn(facts.outcome);
@@ -107,27 +108,58 @@ void MapContent::addLine(std::span<const geometry::Point> points, const text::Ma
   line.objectLine = facts.objectLine;
   line.outputLine = facts.outputLine;
   line.referenceLine = facts.referenceLine;
-  bool first = true;
+  MapBox box;
   for (const geometry::Point& point : points) {
-    const OffsetPoint offset = offsetOf(point);
-    m_points.push_back(offset);
-    if (first) {
-      line.minEast = line.maxEast = offset.east;
-      line.minNorth = line.maxNorth = offset.north;
-      first = false;
-    } else {
-      line.minEast = std::min(line.minEast, offset.east);
-      line.maxEast = std::max(line.maxEast, offset.east);
-      line.minNorth = std::min(line.minNorth, offset.north);
-      line.maxNorth = std::max(line.maxNorth, offset.north);
+    box.add(point.east, point.north);
+    m_points.push_back(offsetOf(point));
+    m_arcMiddles.push_back(false);
+  }
+  // An arc's box takes in its bulge: the box of a few chords of it, widened by as much as
+  // the chords may lie inside the arc.
+  for (const std::size_t middle : arcMiddles) {
+    if (middle == 0 || middle + 1 >= points.size()) continue;
+    m_arcMiddles[line.firstPoint + middle] = true;
+    const geometry::Point& start = points[middle - 1];
+    const geometry::Point& end = points[middle + 1];
+    const double tolerance = std::max(
+        {std::hypot(end.east - start.east, end.north - start.north),
+         std::hypot(points[middle].east - start.east, points[middle].north - start.north)}) / 8;
+    if (!(tolerance > 0)) continue;
+    m_chords.clear();
+    geometry::appendArc(start, points[middle], end, tolerance, m_chords);
+    for (const geometry::Point& point : m_chords) {
+      box.add(point.east - tolerance, point.north - tolerance);
+      box.add(point.east + tolerance, point.north + tolerance);
     }
   }
+  m_bounds.add(box);
+  line.minEast = static_cast<float>(box.minEast - m_origin.east);
+  line.maxEast = static_cast<float>(box.maxEast - m_origin.east);
+  line.minNorth = static_cast<float>(box.minNorth - m_origin.north);
+  line.maxNorth = static_cast<float>(box.maxNorth - m_origin.north);
   m_lines.push_back(line);
   if (counted) ++m_counts[static_cast<std::size_t>(facts.outcome)];
 }
 
+void MapContent::drawnLine(std::size_t index, double tolerance,
+                           std::vector<geometry::Point>& out) const {
+  out.clear();
+  const std::span<const OffsetPoint> line = points(index);
+  const std::size_t first = m_lines[index].firstPoint;
+  const auto pointOf = [&](std::size_t k) { return geometry::Point{line[k].east, line[k].north}; };
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (k > 0 && k + 1 < line.size() && m_arcMiddles[first + k]) {
+      geometry::appendArc(pointOf(k - 1), pointOf(k), pointOf(k + 1), tolerance, out);
+      ++k;  // the arc's end is drawn
+      continue;
+    }
+    out.push_back(pointOf(k));
+  }
+}
+
 void MapContent::addWarning(const text::Warning& warning) {
   if (!warning.coordinate) return;
+  m_bounds.add(warning.coordinate->east, warning.coordinate->north);
   const OffsetPoint offset = offsetOf({warning.coordinate->east, warning.coordinate->north});
   MapWarning point;
   point.east = offset.east;
@@ -155,6 +187,7 @@ void MapContent::finish() {
     }
   }
   m_points.shrink_to_fit();
+  m_arcMiddles.shrink_to_fit();
   m_lines.shrink_to_fit();
   buildGrid();
 }
@@ -190,7 +223,7 @@ MapBox MapContent::wholeLineBox(std::size_t index) const {
 std::size_t MapContent::memoryUsed() const {
   std::size_t bytes = sizeof *this;
   bytes += m_lines.capacity() * sizeof(MapLine);
-  bytes += m_points.capacity() * sizeof(OffsetPoint);
+  bytes += m_points.capacity() * sizeof(OffsetPoint) + m_arcMiddles.capacity() / 8;
   bytes += m_warnings.capacity() * sizeof(MapWarning);
   bytes += m_toCheck.capacity() * sizeof(std::uint32_t);
   bytes += (m_grid.cellStart.capacity() + m_grid.items.capacity() + m_grid.oversized.capacity()) *
@@ -392,6 +425,7 @@ std::optional<MapHit> MapModel::hitAt(double x, double y) const {
   const double north = at.north - content.origin().north;
   std::optional<MapHit> best;
   double bestDistance = 0;
+  std::vector<geometry::Point> drawn;
   content.visitNear(at.east, at.north, reach, [&](std::uint32_t item) {
     double distance = 0;
     MapHit hit;
@@ -402,10 +436,10 @@ std::optional<MapHit> MapModel::hitAt(double x, double y) const {
           north < line.minNorth - reach || north > line.maxNorth + reach) {
         return;
       }
-      const std::span<const OffsetPoint> points = content.points(item);
-      distance = distanceToSegment(east, north, points.front(), points.front());
-      for (std::size_t k = 1; k < points.size(); ++k) {
-        distance = std::min(distance, distanceToSegment(east, north, points[k - 1], points[k]));
+      content.drawnLine(item, reach / 8, drawn);
+      distance = distanceToSegment(east, north, drawn.front(), drawn.front());
+      for (std::size_t k = 1; k < drawn.size(); ++k) {
+        distance = std::min(distance, distanceToSegment(east, north, drawn[k - 1], drawn[k]));
       }
       hit = {MapHit::Kind::Line, item};
     } else {
@@ -470,16 +504,39 @@ void MapModel::paint(MapFrame& frame) const {
     const std::span<const OffsetPoint> points = content.points(index);
     double lastX = 0;
     double lastY = 0;
+    const auto draw = [&](double x, double y, bool last) {
+      if (layer.points.size() > start && !last && std::abs(x - lastX) < 1 &&
+          std::abs(y - lastY) < 1) {
+        return;
+      }
+      const PixelPoint pixel{roundedPixel(x), roundedPixel(y)};
+      if (last && layer.points.size() > start && layer.points.back() == pixel) return;
+      layer.points.push_back(pixel);
+      lastX = x;
+      lastY = y;
+    };
     for (std::size_t k = 0; k < points.size(); ++k) {
       const double x = baseX + points[k].east * m_scale;
       const double y = baseY - points[k].north * m_scale;
       const bool last = k + 1 == points.size();
-      if (k > 0 && !last && std::abs(x - lastX) < 1 && std::abs(y - lastY) < 1) continue;
-      const PixelPoint pixel{roundedPixel(x), roundedPixel(y)};
-      if (last && layer.points.size() > start && layer.points.back() == pixel) continue;
-      layer.points.push_back(pixel);
-      lastX = x;
-      lastY = y;
+      // An arc that spans more than a pixel is drawn as chords within half a pixel of it,
+      // from the point drawn before; a smaller one as its points.
+      if (!last && k > 0 && content.isArcMiddle(line.firstPoint + k)) {
+        const OffsetPoint& start = points[k - 1];
+        const OffsetPoint& end = points[k + 1];
+        if (std::hypot(end.east - start.east, end.north - start.north) * m_scale > 1) {
+          frame.arc.clear();
+          geometry::appendArc({start.east, start.north}, {points[k].east, points[k].north},
+                              {end.east, end.north}, 0.5 / m_scale, frame.arc);
+          for (std::size_t c = 0; c < frame.arc.size(); ++c) {
+            draw(baseX + frame.arc[c].east * m_scale, baseY - frame.arc[c].north * m_scale,
+                 k + 2 == points.size() && c + 1 == frame.arc.size());
+          }
+          ++k;  // the arc's end is drawn
+          continue;
+        }
+      }
+      draw(x, y, last);
     }
     const std::size_t drawn = layer.points.size() - start;
     if (drawn >= 2) {

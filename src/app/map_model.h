@@ -83,7 +83,9 @@ struct MapWarning {
 };
 
 // A point stored as an offset from the map's origin: eight bytes a point, within a
-// centimetre over a hundred kilometres, which is what a map on a screen needs.
+// centimetre over a hundred kilometres, which is what a map on a screen needs. Arcs are kept
+// as their three points and drawn as chords at the view's scale: at a millimetre they would
+// take some thirty points a line.
 struct OffsetPoint {
   float east = 0;
   float north = 0;
@@ -96,11 +98,15 @@ class MapContent {
  public:
   // A table of the mutation, its name and topic as written (UTF-8). Returns its number.
   std::uint32_t addTable(std::string name, std::string topic);
-  // Adds a line through `points` (at least one; more are joined by straight segments).
-  // `continued`: a piece split off the line added before, or its ring before; only a line's
-  // own first piece counts for its outcome and for the lines to check.
+  // Adds a line through `points` (none: it is only counted). Consecutive points are joined
+  // by straight segments, except that a point whose index is in `arcMiddles` (ascending;
+  // never the first or the last) is the middle of a circular arc from the point before to
+  // the point after. `continued`: a piece split off the line added before, or its ring
+  // before; only a line's own first piece counts for its outcome and for the lines to check,
+  // and a ring before for the rings replaced.
   void addLine(std::span<const geometry::Point> points, const text::MapLineFacts& facts,
-               std::uint32_t table, bool continued);
+               std::uint32_t table, bool continued,
+               std::span<const std::size_t> arcMiddles = {});
   // Counts a boundary line of `outcome` that has no point to draw.
   void countUndrawn(MapOutcome outcome) { ++m_counts[static_cast<std::size_t>(outcome)]; }
   // Adds a warning with a coordinate; one without is ignored.
@@ -109,9 +115,16 @@ class MapContent {
   void finish();
 
   std::size_t lineCount() const { return m_lines.size(); }
+  std::size_t pointCount() const { return m_points.size(); }
   const MapLine& line(std::size_t index) const { return m_lines[index]; }
-  // The points of line `index`, as offsets from origin().
+  // The points of line `index`, as offsets from origin(); an arc is kept as its three points.
   std::span<const OffsetPoint> points(std::size_t index) const;
+  // Whether point `k` of all points (MapLine::firstPoint + its index in the line) is the
+  // middle of an arc.
+  bool isArcMiddle(std::size_t k) const { return m_arcMiddles[k]; }
+  // The points that draw line `index` as offsets, its arcs as chords no more than
+  // `tolerance` metres off the arc.
+  void drawnLine(std::size_t index, double tolerance, std::vector<geometry::Point>& out) const;
   std::span<const MapWarning> warnings() const { return m_warnings; }
   // Where the offsets are counted from: the first point added.
   geometry::Point origin() const { return m_origin; }
@@ -157,6 +170,8 @@ class MapContent {
 
   std::vector<MapLine> m_lines;
   std::vector<OffsetPoint> m_points;
+  std::vector<bool> m_arcMiddles;  // one for each point
+  std::vector<geometry::Point> m_chords;  // reused by addLine()
   std::vector<MapWarning> m_warnings;
   std::vector<std::string> m_tables;  // name
   std::vector<std::string> m_topics;
@@ -189,6 +204,7 @@ struct MapFrame {
   std::array<Layer, kMapOutcomeCount> layers;  // by MapOutcome
   std::vector<PixelPoint> warnings;            // the warnings' points, when shown
   std::vector<std::uint64_t> dotMask;          // which pixels have a dot, per layer
+  std::vector<geometry::Point> arc;            // the chords of an arc being drawn
 
   const Layer& layer(MapOutcome outcome) const { return layers[static_cast<std::size_t>(outcome)]; }
 };
@@ -263,8 +279,9 @@ class MapModel {
   std::string describe(const MapHit& hit, text::Language language = text::uiLanguage()) const;
 
   // Fills `frame` with what the view shows: every line of an outcome shown whose box meets
-  // the view, its vertices closer than a pixel to the one drawn before left out (the last
-  // one kept), a line within one pixel as a dot; and the warnings' points.
+  // the view, its arcs as chords within half a pixel, its points closer than a pixel to the
+  // one drawn before left out (the last one kept), a line within one pixel as a dot; and
+  // the warnings' points.
   void paint(MapFrame& frame) const;
 
  private:
