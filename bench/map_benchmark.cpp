@@ -107,12 +107,14 @@ void writeScreenshot(const std::shared_ptr<const MapContent>& map, const std::st
   orvanto::app::MapWindow window(map);
   window.resize(kWidth, kHeight);
   window.show();
-  QApplication::processEvents();
+  for (int k = 0; k < 10; ++k) QApplication::processEvents();
   auto* canvas = window.findChild<QWidget*>(QStringLiteral("mapCanvas"));
+  if (canvas == nullptr) throw std::runtime_error("the map window has no canvas");
   MapModel& model = window.model();
+  model.setViewSize(canvas->width(), canvas->height());
   model.showAll();
   // The pointer over the first line to check, so that the window names it.
-  if (!map->linesToCheck().empty() && canvas != nullptr) {
+  if (!map->linesToCheck().empty()) {
     const auto points = map->points(map->linesToCheck().front());
     const auto& middle = points[points.size() / 2];
     const auto pixel =
@@ -185,8 +187,7 @@ int main(int argc, char** argv) {
       plain.push_back(secondsOf([&] { preview(original, mutation, report, nullptr); }));
       map.reset();
       auto collector = std::make_unique<MapCollector>();
-      gathered.push_back(
-          secondsOf([&] { preview(original, mutation, report, collector.get()); }));
+      gathered.push_back(secondsOf([&] { preview(original, mutation, report, collector.get()); }));
       built.push_back(secondsOf([&] { map = collector->finish(); }));
       if (!map) throw std::runtime_error("no map");
       std::unique_ptr<MapModel> model;
@@ -218,8 +219,7 @@ int main(int argc, char** argv) {
                 median(gathered), gathering);
     std::printf("build_model_s=%.3f first_paint_s=%.3f pan_paint_s=%.3f zoomed_paint_s=%.3f\n",
                 median(built), median(firstPaint), median(pan), median(zoomed));
-    std::printf("pointer_per_1000_s=%.4f peak_memory_bytes=%lld\n", median(pointer),
-                peakMemory());
+    std::printf("pointer_per_1000_s=%.4f peak_memory_bytes=%lld\n", median(pointer), peakMemory());
     const double afterRun = median(built) + median(firstPaint);
     std::printf("target model built and first paint within 1 s after the run: %.3f s %s\n",
                 afterRun, afterRun <= 1 ? "PASS" : "FAIL");

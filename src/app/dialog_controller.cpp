@@ -89,8 +89,8 @@ DialogTexts textsInUserLanguage() {
 }
 
 // The one place that drives the engine: hands it the paths, the mode, the report's path
-// (empty: none), the cancel token, the progress and the map's observer, and runs the start command, passing
-// its status texts on as they come. Anything that escapes the engine is a failure.
+// (empty: none), the cancel token, the progress and the map's observer, and runs the start command,
+// passing its status texts on as they come. Anything that escapes the engine is a failure.
 StartOutcome runEngine(const conversion::Request& request, const StatusSink& status,
                        MapCollector& map) {
   StartOutcome outcome;

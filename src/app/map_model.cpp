@@ -35,6 +35,14 @@ double distanceToSegment(double x, double y, const geometry::Point& a, const geo
   return std::hypot(x - (a.east + t * dx), y - (a.north + t * dy));
 }
 
+// How far up a hit is painted: its outcome's place in kPaintOrder, warnings above all.
+int paintRank(const MapContent& content, const MapHit& hit) {
+  if (hit.kind == MapHit::Kind::Warning) return static_cast<int>(kMapOutcomeCount);
+  const MapOutcome outcome = content.line(hit.index).kind();
+  return static_cast<int>(std::find(kPaintOrder.begin(), kPaintOrder.end(), outcome) -
+                          kPaintOrder.begin());
+}
+
 }  // namespace
 
 MapStyle mapStyle(MapOutcome outcome) {
@@ -121,9 +129,10 @@ void MapContent::addLine(std::span<const geometry::Point> points, const text::Ma
     m_arcMiddles[line.firstPoint + middle] = true;
     const geometry::Point& start = points[middle - 1];
     const geometry::Point& end = points[middle + 1];
-    const double tolerance = std::max(
-        {std::hypot(end.east - start.east, end.north - start.north),
-         std::hypot(points[middle].east - start.east, points[middle].north - start.north)}) / 8;
+    const double tolerance = std::max({std::hypot(end.east - start.east, end.north - start.north),
+                                       std::hypot(points[middle].east - start.east,
+                                                  points[middle].north - start.north)}) /
+                             8;
     if (!(tolerance > 0)) continue;
     m_chords.clear();
     geometry::appendArc(start, points[middle], end, tolerance, m_chords);
@@ -425,6 +434,7 @@ std::optional<MapHit> MapModel::hitAt(double x, double y) const {
   const double north = at.north - content.origin().north;
   std::optional<MapHit> best;
   double bestDistance = 0;
+  int bestRank = 0;
   std::vector<geometry::Point> drawn;
   content.visitNear(at.east, at.north, reach, [&](std::uint32_t item) {
     double distance = 0;
@@ -449,11 +459,16 @@ std::optional<MapHit> MapModel::hitAt(double x, double y) const {
       distance = std::hypot(east - warning.east, north - warning.north);
       hit = {MapHit::Kind::Warning, index};
     }
-    // The nearest wins; of two as near, a warning (drawn on top).
+    // The nearest wins; of two within a quarter of a pixel of each other (lines that meet,
+    // lines of two tables on one boundary), the one painted on top: a warning, else the
+    // later outcome in kPaintOrder.
     if (distance > reach) return;
-    if (!best || distance < bestDistance ||
-        (distance == bestDistance && hit.kind == MapHit::Kind::Warning)) {
+    const int rank = paintRank(content, hit);
+    const double tie = 0.25 / m_scale;
+    if (!best || distance < bestDistance - tie ||
+        (distance <= bestDistance + tie && rank > bestRank)) {
       bestDistance = distance;
+      bestRank = rank;
       best = hit;
     }
   });

@@ -19,14 +19,14 @@
 // view with GDI. Design notes: doc/dialog-map.md.
 namespace orvanto::app {
 
-using text::MapOutcome;
 using text::kMapOutcomeCount;
+using text::MapOutcome;
 
 // The outcomes in the order they are painted, the one that needs the user's eye last (on
 // top).
 inline constexpr std::array<MapOutcome, kMapOutcomeCount> kPaintOrder = {
-    MapOutcome::Identical, MapOutcome::RingKept, MapOutcome::RingBefore,
-    MapOutcome::RingReplaced, MapOutcome::Marked};
+    MapOutcome::Identical, MapOutcome::RingKept, MapOutcome::RingBefore, MapOutcome::RingReplaced,
+    MapOutcome::Marked};
 
 // How an outcome is drawn, the same in every view: its colour (0xRRGGBB), its pen's width
 // in pixels, and whether the pen is dashed (a ring before it was replaced).
@@ -57,7 +57,7 @@ struct MapBox {
 // One line on the map: a piece of a boundary line as written (each piece of a split line
 // apart), or a replaced ring as it was read. Lines number from 0 in the order added.
 struct MapLine {
-  std::uint32_t firstPoint = 0;  // its points run up to the next line's first point
+  std::uint32_t firstPoint = 0;   // its points run up to the next line's first point
   std::uint32_t table : 27 = 0;   // see MapContent::tableName()
   std::uint32_t outcome : 4 = 0;  // a MapOutcome
   // A piece split off the line before, or the ring before of the line before: it belongs
@@ -105,8 +105,7 @@ class MapContent {
   // before; only a line's own first piece counts for its outcome and for the lines to check,
   // and a ring before for the rings replaced.
   void addLine(std::span<const geometry::Point> points, const text::MapLineFacts& facts,
-               std::uint32_t table, bool continued,
-               std::span<const std::size_t> arcMiddles = {});
+               std::uint32_t table, bool continued, std::span<const std::size_t> arcMiddles = {});
   // Counts a boundary line of `outcome` that has no point to draw.
   void countUndrawn(MapOutcome outcome) { ++m_counts[static_cast<std::size_t>(outcome)]; }
   // Adds a warning with a coordinate; one without is ignored.
@@ -170,7 +169,7 @@ class MapContent {
 
   std::vector<MapLine> m_lines;
   std::vector<OffsetPoint> m_points;
-  std::vector<bool> m_arcMiddles;  // one for each point
+  std::vector<bool> m_arcMiddles;         // one for each point
   std::vector<geometry::Point> m_chords;  // reused by addLine()
   std::vector<MapWarning> m_warnings;
   std::vector<std::string> m_tables;  // name

@@ -19,12 +19,12 @@ inline constexpr std::size_t kMapOutcomeCount = 5;
 std::string_view mapOutcomeName(MapOutcome outcome, Language language = uiLanguage());
 
 enum class MapCaption {
-  WindowTitle,     // the map window's title
-  ShowAll,         // the button that shows the whole map
-  Previous,        // the button that zooms to the line to check before the current one
-  Next,            // the button that zooms to the next line to check
-  LinesToCheck,    // the heading of the list of the lines to check
-  Warnings,        // the legend entry of the warnings that carry a coordinate
+  WindowTitle,   // the map window's title
+  ShowAll,       // the button that shows the whole map
+  Previous,      // the button that zooms to the line to check before the current one
+  Next,          // the button that zooms to the next line to check
+  LinesToCheck,  // the heading of the list of the lines to check
+  Warnings,      // the legend entry of the warnings that carry a coordinate
 };
 
 std::string_view mapCaption(MapCaption caption, Language language = uiLanguage());
@@ -37,7 +37,7 @@ std::string mapLegendEntry(std::string_view name, std::uint64_t count,
 // when there is none (a ring before has no output line, a marked line no reference).
 struct MapLineFacts {
   MapOutcome outcome = MapOutcome::Marked;
-  std::string_view table;  // the table's name, qualified by its topic where needed (UTF-8)
+  std::string_view table;          // the table's name, qualified by its topic where needed (UTF-8)
   std::int64_t objectLine = 0;     // the OBJE line in the mutation as read
   std::int64_t outputLine = 0;     // the OBJE line of this piece in the converted file
   std::int64_t referenceLine = 0;  // the counterpart's OBJE line in the original

@@ -114,7 +114,7 @@ class RecordingView : public DialogView {
   std::vector<Failure> failures;
   std::vector<SummaryPanel> summaries;
   std::vector<std::optional<int>> progress;
-  std::vector<bool> maps;  // what showMapAvailable() was told, in order
+  std::vector<bool> maps;         // what showMapAvailable() was told, in order
   std::size_t throwAtStatus = 0;  // 0: never
 
  private:
@@ -148,46 +148,44 @@ struct LanguageTexts {
 
 using Control = DialogControl;
 
-const LanguageTexts kGerman{
-    "German",
-    Language::German,
-    {"Fehler", "Es ist ein Fehler aufgetreten. Konvertierung angebrochen", "de",
-     "Der Bericht konnte nicht gespeichert werden.", "Abbrechen"},
-    {{Control::Window, "Mutation"},
-     {Control::Heading, "Dateien ausw\u00e4hlen"},
-     {Control::OriginalLabel, "Originaldatei"},
-     {Control::MutationLabel, "Mutationsdatei"},
-     {Control::SelectOriginal, "Dateiauswahl..."},
-     {Control::SelectMutation, "Dateiauswahl..."},
-     {Control::StatusLabel, "Bearbeitung"},
-     {Control::SaveReport, "Bericht speichern..."},
-     {Control::Map, "Karte..."},
-     {Control::Start, "Starte Konversion"},
-     {Control::Preview, "Vorschau"},
-     {Control::Close, "Beenden"}},
-    "  wird konvertiert",
-    "Konvertierung erfolgreich abgeschlossen",
-    "Konvertierung im Testmodus erfolgreich abgeschlossen. "};
-const LanguageTexts kFrench{
-    "French",
-    Language::French,
-    {"Erreur", "Un erreur est rouver. Pas de conversion", "fr",
-     "Le rapport n'a pas pu \u00eatre enregistr\u00e9.", "Annuler"},
-    {{Control::Window, "Mutation"},
-     {Control::Heading, "S\u00e9lection des fichier"},
-     {Control::OriginalLabel, "Fichier original"},
-     {Control::MutationLabel, "Fichier de la mutation"},
-     {Control::SelectOriginal, "S\u00e9lection des fichiers..."},
-     {Control::SelectMutation, "S\u00e9lection des fichiers..."},
-     {Control::StatusLabel, "Etat actuel"},
-     {Control::SaveReport, "Enregistrer le rapport..."},
-     {Control::Map, "Carte..."},
-     {Control::Start, "Lancer la conversion"},
-     {Control::Preview, "Aper\u00e7u"},
-     {Control::Close, "Fermer"}},
-    "  en train de convertir",
-    "Conversion terminer avec succes",
-    "Conversion en mode test terminer avec succes"};
+const LanguageTexts kGerman{"German",
+                            Language::German,
+                            {"Fehler", "Es ist ein Fehler aufgetreten. Konvertierung angebrochen",
+                             "de", "Der Bericht konnte nicht gespeichert werden.", "Abbrechen"},
+                            {{Control::Window, "Mutation"},
+                             {Control::Heading, "Dateien ausw\u00e4hlen"},
+                             {Control::OriginalLabel, "Originaldatei"},
+                             {Control::MutationLabel, "Mutationsdatei"},
+                             {Control::SelectOriginal, "Dateiauswahl..."},
+                             {Control::SelectMutation, "Dateiauswahl..."},
+                             {Control::StatusLabel, "Bearbeitung"},
+                             {Control::SaveReport, "Bericht speichern..."},
+                             {Control::Map, "Karte..."},
+                             {Control::Start, "Starte Konversion"},
+                             {Control::Preview, "Vorschau"},
+                             {Control::Close, "Beenden"}},
+                            "  wird konvertiert",
+                            "Konvertierung erfolgreich abgeschlossen",
+                            "Konvertierung im Testmodus erfolgreich abgeschlossen. "};
+const LanguageTexts kFrench{"French",
+                            Language::French,
+                            {"Erreur", "Un erreur est rouver. Pas de conversion", "fr",
+                             "Le rapport n'a pas pu \u00eatre enregistr\u00e9.", "Annuler"},
+                            {{Control::Window, "Mutation"},
+                             {Control::Heading, "S\u00e9lection des fichier"},
+                             {Control::OriginalLabel, "Fichier original"},
+                             {Control::MutationLabel, "Fichier de la mutation"},
+                             {Control::SelectOriginal, "S\u00e9lection des fichiers..."},
+                             {Control::SelectMutation, "S\u00e9lection des fichiers..."},
+                             {Control::StatusLabel, "Etat actuel"},
+                             {Control::SaveReport, "Enregistrer le rapport..."},
+                             {Control::Map, "Carte..."},
+                             {Control::Start, "Lancer la conversion"},
+                             {Control::Preview, "Aper\u00e7u"},
+                             {Control::Close, "Fermer"}},
+                            "  en train de convertir",
+                            "Conversion terminer avec succes",
+                            "Conversion en mode test terminer avec succes"};
 
 void PrintTo(const LanguageTexts& texts, std::ostream* os) { *os << texts.name; }
 
@@ -301,8 +299,10 @@ TEST_P(PickerFolder, IsTheRowsElseTheOtherRowsFolder) {
   controller.takePickedFile(FileRow::Mutation, files.at(c.mutation));
 
   const std::string expected =
-      std::string(c.folder).empty() ? "" : dir.file(c.folder) + orvanto::testing::bytesOf(
-                                                                    std::filesystem::path("/").make_preferred());
+      std::string(c.folder).empty()
+          ? ""
+          : dir.file(c.folder) +
+                orvanto::testing::bytesOf(std::filesystem::path("/").make_preferred());
   EXPECT_EQ(controller.pickerFolder(c.row), expected);
 }
 
@@ -894,7 +894,8 @@ TEST_F(ReportTest, TheMapOfARunIsOfferedAfterItAndGoesWithTheNextStart) {
 
   // A run without any boundary line has nothing to draw.
   const std::string vdFile = m_dir.write(
-      "vd.itf", crlf({"SCNT", "MODL MD01MOVD_MN95", "TOPI Points_fixesCategorie1", "ETOP", "EMOD", "ENDE"}));
+      "vd.itf",
+      crlf({"SCNT", "MODL MD01MOVD_MN95", "TOPI Points_fixesCategorie1", "ETOP", "EMOD", "ENDE"}));
   controller.takePickedFile(FileRow::Original, original);
   controller.takePickedFile(FileRow::Mutation, vdFile);
   run(controller);
@@ -946,8 +947,8 @@ TEST_F(ReportTest, APreviewShowsWhatARunWouldDoAndChangesNoFile) {
       EXPECT_EQ(stateOf(backup), backupBefore);
       EXPECT_EQ(stateOf(original), originalBefore);
       EXPECT_EQ(backupBefore.bytes.has_value(), afterARun);
-      const std::string& converting = language == Language::German ? kGerman.converting
-                                                                   : kFrench.converting;
+      const std::string& converting =
+          language == Language::German ? kGerman.converting : kFrench.converting;
       EXPECT_EQ(view.statuses, (std::vector<StatusLine>{{mutation, converting},
                                                         {"", std::string(text::previewStatus())}}));
       EXPECT_EQ(view.events.back(), "summary");

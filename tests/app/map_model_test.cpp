@@ -79,7 +79,8 @@ MapModel smallModel() {
   MapModel model(smallMap());
   model.setViewSize(1000, 800);
   // 225 m across 90 % of 1000 pixels.
-  model.zoomTo({kEast + 100 - 112.5, kNorth + 50 - 90, kEast + 100 + 112.5, kNorth + 50 + 90, false});
+  model.zoomTo(
+      {kEast + 100 - 112.5, kNorth + 50 - 90, kEast + 100 + 112.5, kNorth + 50 + 90, false});
   return model;
 }
 
@@ -103,9 +104,9 @@ TEST(MapContent, KeepsTheBoundsTheCountsAndTheLinesToCheck) {
   EXPECT_EQ(content->count(MapOutcome::RingBefore), 1u);
   EXPECT_EQ(content->count(MapOutcome::RingKept), 0u);
   // The marked line and the ring replaced; not the ring before, which belongs to the ring.
-  EXPECT_EQ(std::vector<std::uint32_t>(content->linesToCheck().begin(),
-                                       content->linesToCheck().end()),
-            (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_EQ(
+      std::vector<std::uint32_t>(content->linesToCheck().begin(), content->linesToCheck().end()),
+      (std::vector<std::uint32_t>{1, 2}));
   const MapBox ring = content->wholeLineBox(2);
   EXPECT_DOUBLE_EQ(ring.minEast, kEast + 40);
   EXPECT_DOUBLE_EQ(ring.maxNorth, kNorth + 60);
@@ -198,19 +199,18 @@ TEST_P(Pointer, FindsWhatIsDrawnWithinAFewPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Pointer,
-    ::testing::Values(
-        HitCase{"OnALine", 25, 0, 0, MapHit{MapHit::Kind::Line, 0}},
-        HitCase{"ThreePixelsBesideALine", 25, 0, 3, MapHit{MapHit::Kind::Line, 0}},
-        HitCase{"FivePixelsBesideALine", 25, 0, 5, std::nullopt},
-        HitCase{"OnAVertex", 50, 0, -1, MapHit{MapHit::Kind::Line, 0}},
-        HitCase{"PastTheEndOfALine", 100.75, 0, 0, MapHit{MapHit::Kind::Line, 0}},
-        HitCase{"FarPastTheEnd", 103, 0, 0, std::nullopt},
-        HitCase{"OnTheVerticalLine", 200, 70, 0, MapHit{MapHit::Kind::Line, 1}},
-        HitCase{"TheRingNotItsInside", 50, 40, 0, MapHit{MapHit::Kind::Line, 2}},
-        HitCase{"TheRingBefore", 50, 41, 0.5, MapHit{MapHit::Kind::Line, 3}},
-        HitCase{"InsideTheRing", 50, 50, 0, std::nullopt},
-        HitCase{"AWarning", 100, 100, 2, MapHit{MapHit::Kind::Warning, 0}},
-        HitCase{"Nothing", 150, 60, 0, std::nullopt}),
+    ::testing::Values(HitCase{"OnALine", 25, 0, 0, MapHit{MapHit::Kind::Line, 0}},
+                      HitCase{"ThreePixelsBesideALine", 25, 0, 3, MapHit{MapHit::Kind::Line, 0}},
+                      HitCase{"FivePixelsBesideALine", 25, 0, 5, std::nullopt},
+                      HitCase{"OnAVertex", 50, 0, -1, MapHit{MapHit::Kind::Line, 0}},
+                      HitCase{"PastTheEndOfALine", 100.75, 0, 0, MapHit{MapHit::Kind::Line, 0}},
+                      HitCase{"FarPastTheEnd", 103, 0, 0, std::nullopt},
+                      HitCase{"OnTheVerticalLine", 200, 70, 0, MapHit{MapHit::Kind::Line, 1}},
+                      HitCase{"TheRingNotItsInside", 50, 40, 0, MapHit{MapHit::Kind::Line, 2}},
+                      HitCase{"TheRingBefore", 50, 41, 0.5, MapHit{MapHit::Kind::Line, 3}},
+                      HitCase{"InsideTheRing", 50, 50, 0, std::nullopt},
+                      HitCase{"AWarning", 100, 100, 2, MapHit{MapHit::Kind::Warning, 0}},
+                      HitCase{"Nothing", 150, 60, 0, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An outcome turned off is neither painted nor found; the warnings likewise.
@@ -280,8 +280,8 @@ TEST(MapModel, TheGridFindsWhatAPlainScanFinds) {
     const bool long_ = k % 500 == 0;
     for (int v = 0; v < 4; ++v) {
       const double scale = long_ ? 60 : 1;
-      points.push_back({points.back().east + scale * step(random),
-                        points.back().north + scale * step(random)});
+      points.push_back(
+          {points.back().east + scale * step(random), points.back().north + scale * step(random)});
     }
     content->addLine(points, factsOf(MapOutcome::Identical, k + 1), table, false);
   }
@@ -302,11 +302,11 @@ TEST(MapModel, TheGridFindsWhatAPlainScanFinds) {
       for (std::size_t v = 1; v < points.size(); ++v) {
         const auto a = model.pixelOf({content->origin().east + points[v - 1].east,
                                       content->origin().north + points[v - 1].north});
-        const auto b = model.pixelOf({content->origin().east + points[v].east,
-                                      content->origin().north + points[v].north});
+        const auto b = model.pixelOf(
+            {content->origin().east + points[v].east, content->origin().north + points[v].north});
         const double dx = b[0] - a[0], dy = b[1] - a[1];
-        const double t = std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy),
-                                    0.0, 1.0);
+        const double t =
+            std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
         nearest = std::min(nearest, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
       }
     }
@@ -442,8 +442,8 @@ TEST(MapCollector, GathersEveryPieceOfTheExamplePairWithItsLines) {
     std::size_t points;
   };
   const std::vector<Expected> expected = {
-      {MapOutcome::Identical, 90, 90, 14, 3},   {MapOutcome::Identical, 95, 95, 19, 3},
-      {MapOutcome::Marked, 100, 100, 0, 3},     {MapOutcome::Marked, 100, 105, 0, 2},
+      {MapOutcome::Identical, 90, 90, 14, 3},      {MapOutcome::Identical, 95, 95, 19, 3},
+      {MapOutcome::Marked, 100, 100, 0, 3},        {MapOutcome::Marked, 100, 105, 0, 2},
       {MapOutcome::RingReplaced, 106, 109, 29, 5}, {MapOutcome::RingBefore, 106, 0, 29, 5},
       {MapOutcome::Marked, 113, 116, 0, 3}};
   ASSERT_EQ(map->lineCount(), expected.size());

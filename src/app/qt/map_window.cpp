@@ -185,8 +185,7 @@ MapWindow::MapWindow(std::shared_ptr<const MapContent> content, QWidget* parent)
 
   auto* side = new QVBoxLayout;
   buildLegend(side);
-  auto* showAll =
-      new QPushButton(utf8Text(text::mapCaption(text::MapCaption::ShowAll)), this);
+  auto* showAll = new QPushButton(utf8Text(text::mapCaption(text::MapCaption::ShowAll)), this);
   showAll->setObjectName(QStringLiteral("showAllButton"));
   side->addWidget(showAll);
   side->addSpacing(12);
@@ -259,10 +258,10 @@ void MapWindow::buildLegend(QVBoxLayout* layout) {
     });
     layout->addWidget(entry);
   }
-  auto* warnings = new QCheckBox(
-      utf8Text(text::mapLegendEntry(text::mapCaption(text::MapCaption::Warnings),
-                                    content.warnings().size())),
-      this);
+  auto* warnings =
+      new QCheckBox(utf8Text(text::mapLegendEntry(text::mapCaption(text::MapCaption::Warnings),
+                                                  content.warnings().size())),
+                    this);
   warnings->setObjectName(QStringLiteral("legendWarnings"));
   warnings->setIcon(swatch(colourOf(kWarningColour), false));
   warnings->setChecked(m_model.warningsShown());

@@ -361,7 +361,8 @@ void MainDialog::command(int control) {
       saveReport();
       break;
     case IDC_MAP:
-      if (const std::shared_ptr<const MapContent> map = m_controller.map()) m_openMap(m_window, map);
+      if (const std::shared_ptr<const MapContent> map = m_controller.map())
+        m_openMap(m_window, map);
       break;
     case IDOK:  // the close button (disabled during a run), or Enter outside a button
       if (!m_controller.running()) close(control);

@@ -17,9 +17,9 @@ namespace orvanto::app::win32 {
 // The main dialog as a native Windows dialog, made from the dialog template of
 // orvanto.rc: a row for the original file and one for the mutation file, each with a file
 // picker, the status line, the summary of the last run with the buttons that save its
-// report and open its map, the start button, the preview button and the close button. It sets the captions, hands the user's
-// actions to the DialogController and shows what that reports; the behaviour lives in the
-// controller.
+// report and open its map, the start button, the preview button and the close button. It sets the
+// captions, hands the user's actions to the DialogController and shows what that reports; the
+// behaviour lives in the controller.
 //
 // The dialog stays compact while there is nothing to say: the summary area and its buttons
 // are hidden. A summary shows in a read-only area below the status line, as high as its

@@ -3,17 +3,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
-#include <QListView>
-#include <QMouseEvent>
-#include <QWheelEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -829,10 +829,9 @@ class MainDialogTest : public QObject {
     QTest::mouseClick(dialog.ui().selectOriginal, Qt::LeftButton);
     QTest::mouseClick(dialog.ui().selectOriginal, Qt::LeftButton);
 
-    QCOMPARE(m_pickerFolders, (QStringList{pathText(dir.file("Mutationen/")),
-                                           pathText(dir.file("Mutationen/")),
-                                           pathText(dir.file("Mutationen/")),
-                                           pathText(dir.file(""))}));
+    QCOMPARE(m_pickerFolders,
+             (QStringList{pathText(dir.file("Mutationen/")), pathText(dir.file("Mutationen/")),
+                          pathText(dir.file("Mutationen/")), pathText(dir.file(""))}));
   }
 
   // The preview button runs the whole conversion and changes no file; its summary, report
@@ -896,7 +895,8 @@ class MainDialogTest : public QObject {
         {"legendRingBefore", "Ring vor dem Ersetzen (1)"},
         {"legendRingKept", "Ring belassen (0)"},
         {"legendIdentical", "Identisch (2)"},
-        {"legendWarnings", "Warnungen (" + QString::number(model.content().warnings().size()) + ")"}};
+        {"legendWarnings",
+         "Warnungen (" + QString::number(model.content().warnings().size()) + ")"}};
     for (auto entry = legend.begin(); entry != legend.end(); ++entry) {
       QCOMPARE(control<QCheckBox>(window, qPrintable(entry.key()))->text(), entry.value());
     }
@@ -913,8 +913,8 @@ class MainDialogTest : public QObject {
     // The pointer on line 11 (OBJE line 90, identical to line 14 of the original).
     const auto hover = [&](const std::array<double, 2>& pixel) {
       const QPointF at(pixel[0], pixel[1]);
-      QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton,
-                       Qt::NoButton, Qt::NoModifier);
+      QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
       QApplication::sendEvent(canvas, &move);
     };
     const std::array<double, 2> onLine11 = model.pixelOf({2600005, 1200000});
@@ -940,8 +940,8 @@ class MainDialogTest : public QObject {
     QVERIFY(std::abs(model.pointAt(at.x(), at.y()).north - before.north) < 1e-6);
     // A drag moves the map with the pointer.
     QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at.toPoint());
-    QMouseEvent drag(QEvent::MouseMove, at + QPointF(40, 25), canvas->mapToGlobal(at),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, at + QPointF(40, 25), canvas->mapToGlobal(at), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &drag);
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, (at + QPointF(40, 25)).toPoint());
     const orvanto::geometry::Point dragged = model.pointAt(at.x() + 40, at.y() + 25);
@@ -955,7 +955,8 @@ class MainDialogTest : public QObject {
     // line 15 (113); each zooms to its line.
     auto* list = control<QListView>(window, "checkList");
     QCOMPARE(list->model()->rowCount(), 3);
-    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("Zeile 106: Ring ersetzt"));
+    QCOMPARE(list->model()->index(1, 0).data().toString(),
+             QStringLiteral("Zeile 106: Ring ersetzt"));
     auto* next = control<QPushButton>(window, "nextButton");
     auto* previous = control<QPushButton>(window, "previousButton");
     QTest::mouseClick(next, Qt::LeftButton);
@@ -965,7 +966,8 @@ class MainDialogTest : public QObject {
     QVERIFY(model.scale() > scale);
     const std::array<double, 2> ring = model.pixelOf({2600003.5, 1200002});
     hover(ring);
-    QVERIFY2(pointer->text().contains(QStringLiteral("Zeile 106: Ring")), qPrintable(pointer->text()));
+    QVERIFY2(pointer->text().contains(QStringLiteral("Zeile 106: Ring")),
+             qPrintable(pointer->text()));
     QTest::mouseClick(previous, Qt::LeftButton);
     QCOMPARE(list->currentIndex().row(), 0);
     QTest::mouseClick(previous, Qt::LeftButton);

@@ -150,7 +150,7 @@ class OpenDialog {
   HWND window = nullptr;
   std::optional<std::string> pick;  // what the picker chooses; none: cancelled
   std::vector<OPENFILENAMEW> requests;
-  std::vector<std::wstring> filters;  // of each request, with its NULs
+  std::vector<std::wstring> filters;                // of each request, with its NULs
   std::vector<std::optional<std::string>> folders;  // where each request opens; none: unset
   std::vector<ShownMessage> messages;
   std::optional<std::string> savePick;  // what the save dialog chooses; none: cancelled
@@ -272,7 +272,8 @@ TEST_F(Win32Dialog, OpensInTheMiddleOfTheScreen) {
   ::GetWindowRect(open.window, &bounds);
   MONITORINFO screen{};
   screen.cbSize = sizeof screen;
-  ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(open.window, MONITOR_DEFAULTTOPRIMARY), &screen));
+  ASSERT_TRUE(
+      ::GetMonitorInfoW(::MonitorFromWindow(open.window, MONITOR_DEFAULTTOPRIMARY), &screen));
   const RECT& work = screen.rcWork;
   EXPECT_NEAR((bounds.left + bounds.right) / 2, (work.left + work.right) / 2, 1);
   EXPECT_NEAR((bounds.top + bounds.bottom) / 2, (work.top + work.bottom) / 2, 1);
@@ -290,8 +291,8 @@ TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirs
   EXPECT_EQ(order, (std::vector<int>{IDC_ORIGINAL_LABEL, IDC_MUTATION_LABEL, IDC_SELECT_ORIGINAL,
                                      IDC_SELECT_MUTATION, IDC_MUTATION_PATH, IDC_ORIGINAL_PATH,
                                      IDC_STATUS, IDC_SUMMARY, IDC_PROGRESS, IDC_SAVE_REPORT,
-                                     IDC_MAP, IDC_SELECT_FILES_LABEL, IDOK, IDC_START,
-                                     IDC_PREVIEW, IDC_STATUS_LABEL}));
+                                     IDC_MAP, IDC_SELECT_FILES_LABEL, IDOK, IDC_START, IDC_PREVIEW,
+                                     IDC_STATUS_LABEL}));
   // Before a run there is nothing to say: no summary area, no save button, no progress.
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SUMMARY)));
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
@@ -338,8 +339,8 @@ TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirs
 
   // No button is the default button.
   EXPECT_NE(HIWORD(::SendMessageW(open.window, DM_GETDEFID, 0, 0)), DC_HASDEFID);
-  for (const int button : {IDC_SELECT_MUTATION, IDC_START, IDC_PREVIEW, IDC_SAVE_REPORT, IDC_MAP,
-                           IDOK}) {
+  for (const int button :
+       {IDC_SELECT_MUTATION, IDC_START, IDC_PREVIEW, IDC_SAVE_REPORT, IDC_MAP, IDOK}) {
     const LONG_PTR buttonStyle = ::GetWindowLongPtrW(::GetDlgItem(open.window, button), GWL_STYLE);
     EXPECT_NE(buttonStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON) << button;
   }
@@ -417,8 +418,8 @@ TEST_F(Win32Dialog, PickersOpenInTheFolderOfARowsPath) {
   OpenDialog none;
   click(none.window, IDC_SELECT_ORIGINAL);
 
-  EXPECT_EQ(open.folders, (std::vector<std::optional<std::string>>{dir.file("Mutationen\\"),
-                                                                     dir.file("")}));
+  EXPECT_EQ(open.folders,
+            (std::vector<std::optional<std::string>>{dir.file("Mutationen\\"), dir.file("")}));
   EXPECT_EQ(onlyMutation.folders,
             (std::vector<std::optional<std::string>>{dir.file("Mutationen\\")}));
   EXPECT_EQ(none.folders, (std::vector<std::optional<std::string>>{std::nullopt}));
@@ -794,7 +795,8 @@ TEST_F(Win32Dialog, APreviewChangesNoFileAndOffersTheMap) {
   pumpMessages(open.window);
 
   ASSERT_TRUE(open.messages.empty());
-  EXPECT_EQ(controlText(open.window, IDC_STATUS), "Vorschau abgeschlossen, keine Datei ge\u00e4ndert");
+  EXPECT_EQ(controlText(open.window, IDC_STATUS),
+            "Vorschau abgeschlossen, keine Datei ge\u00e4ndert");
   EXPECT_EQ(controlText(open.window, IDC_SUMMARY), joined(kExampleSummary));
   EXPECT_EQ(readFile(pair.mutation), before);
   EXPECT_EQ(std::filesystem::last_write_time(testing::pathOf(pair.mutation)), stamp);
