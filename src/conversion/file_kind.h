@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace orvanto::conversion {
@@ -22,5 +24,27 @@ inline constexpr std::size_t kKindBytes = std::size_t{64} << 10;
 
 // The kind of a file whose first bytes (up to kKindBytes) are `head`.
 FileKind kindOfFile(std::string_view head) noexcept;
+
+// A file given for conversion that is not a transfer file: refused before anything is
+// done with it.
+class NotATransferFileError : public std::runtime_error {
+ public:
+  NotATransferFileError(FileKind kind, std::string path)
+      : std::runtime_error(path + ": not an INTERLIS 1 transfer file"),
+        m_kind(kind),
+        m_path(std::move(path)) {}
+  FileKind kind() const noexcept { return m_kind; }
+  const std::string& path() const noexcept { return m_path; }
+
+ private:
+  FileKind m_kind;
+  std::string m_path;
+};
+
+// The original row is empty: a conversion needs an original.
+class NoOriginalChosenError : public std::runtime_error {
+ public:
+  NoOriginalChosenError() : std::runtime_error("no original file chosen") {}
+};
 
 }  // namespace orvanto::conversion

@@ -125,6 +125,21 @@ void InputChecks::checkOriginalHead(std::string_view head) {
   }
 }
 
+geometry::OriginalChecks originalChecksFor(std::string_view originalHead) {
+  // The first model line before the first table line, as checkOriginalHead() finds it.
+  for (std::size_t start = 0; start < originalHead.size();) {
+    const std::size_t end = originalHead.find('\n', start);
+    if (end == std::string_view::npos) break;
+    std::string_view line = originalHead.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    start = end + 1;
+    const LineKind kind = geometry::classifyLine(line);
+    if (kind == LineKind::Table) break;
+    if (kind == LineKind::Model) return {rangeOfModel(line)};
+  }
+  return {};
+}
+
 void InputChecks::mutationLine(std::string_view line, LineKind kind, std::int64_t number) {
   if (m_ended) {
     if (!text::trim(line).empty()) warn(WarningCode::LinesAfterEnd, WarningFile::Mutation, number);

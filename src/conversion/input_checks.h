@@ -93,6 +93,10 @@ class InputChecks final : public ConversionObserver {
   std::vector<geometry::Finding> m_findings;  // scratch
 };
 
+// How the original's tables are checked as they are loaded, from the start of the original
+// (InputChecks::kHeadBytes of it): what InputChecks::originalChecks() gives for it.
+geometry::OriginalChecks originalChecksFor(std::string_view originalHead);
+
 // The range of coordinates a model line promises: LV95 for a model of the 1995 frame
 // ("LV95", "MN95"), LV03 for one of the 1903 frame; none when the name says neither.
 std::optional<geometry::CoordinateBox> rangeOfModel(std::string_view modelLine);

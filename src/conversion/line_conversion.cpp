@@ -29,16 +29,22 @@ void observeTranslation(ConversionObserver& observer, const ModelCatalogue& cata
 void convertLines(platform::LineReader& mutation, platform::LineReader& original,
                   platform::LineWriter& output, std::string_view suffix,
                   ConversionObserver* observer, geometry::Threads threads,
-                  const platform::CancelToken* cancel) {
+                  const platform::CancelToken* cancel, const geometry::SharedOriginal* shared) {
   using geometry::LineKind;
   ModelCatalogue catalogue;
   // With an observer, the input is checked on the way; the checks pass every event on.
   std::optional<InputChecks> checks;
   if (observer != nullptr) checks.emplace(*observer, original.peek(InputChecks::kHeadBytes));
   ConversionObserver* events = checks ? &*checks : nullptr;
-  geometry::AreaReconciler reconciler(
-      original, suffix, events, &mayNameAreaTable, threads, cancel,
-      checks ? std::optional(checks->originalChecks()) : std::nullopt);
+  std::optional<geometry::SharedReferenceTables> sharedTables;
+  std::optional<geometry::AreaReconciler> reconciler;
+  if (shared != nullptr) {
+    sharedTables.emplace(*shared, original);
+    reconciler.emplace(*sharedTables, suffix, events, cancel);
+  } else {
+    reconciler.emplace(original, suffix, events, &mayNameAreaTable, threads, cancel,
+                       checks ? std::optional(checks->originalChecks()) : std::nullopt);
+  }
   Model modelSeen = catalogue.model();
   std::string emptiedTable;  // the table line of an emptied table, for the observer
 
@@ -56,7 +62,7 @@ void convertLines(platform::LineReader& mutation, platform::LineReader& original
     if (kind == LineKind::Table) {
       if (const std::optional<AreaTable> area = findAreaTable(translated, catalogue)) {
         output.writeLine(translated);
-        reconciler.reconcileTable(
+        reconciler->reconcileTable(
             translated,
             area->splits ? geometry::SplitPolicy::AtEndPoints : geometry::SplitPolicy::Never,
             mutation, output);

@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_observer.h"
 #include "geometry/reference_table_loader.h"
+#include "geometry/shared_original.h"
 #include "platform/cancel_token.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
@@ -22,10 +23,18 @@ namespace orvanto::conversion {
 // a second thread; the result is the same either way. When `cancel` is given and set, the
 // conversion stops between two lines, or in a wait for the original, with
 // platform::Cancelled.
+//
+// With `shared`, the original's tables come from there (read once for several
+// conversions), and `original`, a reader of the same file, serves only the tables the
+// shared original does not hold; nothing is read ahead. `shared` must have been made with
+// the line numbers kept when the observer wants them (wantsReferenceLines()) and with the
+// checks of originalChecksFor() when there is an observer; the result is the same as
+// without it.
 void convertLines(platform::LineReader& mutation, platform::LineReader& original,
                   platform::LineWriter& output, std::string_view suffix,
                   ConversionObserver* observer = nullptr,
                   geometry::Threads threads = geometry::Threads::Automatic,
-                  const platform::CancelToken* cancel = nullptr);
+                  const platform::CancelToken* cancel = nullptr,
+                  const geometry::SharedOriginal* shared = nullptr);
 
 }  // namespace orvanto::conversion

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/conversion_report.h"
+#include "conversion/file_kind.h"
 #include "conversion/line_conversion.h"
 #include "conversion/map_layer.h"
 #include "conversion/observer_fan_out.h"
@@ -36,6 +37,29 @@ text::InputProblem inputProblem(geometry::InputError::Kind kind) {
   return text::InputProblem::TooManyVertices;
 }
 
+text::NotATransferFile notATransferFile(FileKind kind) {
+  switch (kind) {
+    case FileKind::ZipArchive:
+      return text::NotATransferFile::ZipArchive;
+    case FileKind::Utf16:
+      return text::NotATransferFile::Utf16;
+    case FileKind::Utf32:
+      return text::NotATransferFile::Utf32;
+    case FileKind::Interlis2:
+      return text::NotATransferFile::Interlis2;
+    case FileKind::TransferFile:
+    case FileKind::Binary:
+      break;
+  }
+  return text::NotATransferFile::Binary;
+}
+
+// Refuses a file that is not a transfer file, from its first bytes, which stay unread.
+void refuseUnlessTransferFile(platform::LineReader& file, const std::string& path) {
+  const FileKind kind = kindOfFile(file.peek(kKindBytes));
+  if (kind != FileKind::TransferFile) throw NotATransferFileError(kind, path);
+}
+
 // The cause of the failure being handled, for the user. `path` is the file the work was
 // on; `rewrite`, when there is one, shows failures of the new file under the mutation path.
 std::string describeCurrentFailure(const std::string& path,
@@ -44,6 +68,10 @@ std::string describeCurrentFailure(const std::string& path,
     throw;
   } catch (const platform::RewriteRefused& refusal) {
     return text::describeRefusal(refusal);
+  } catch (const NotATransferFileError& refusal) {
+    return text::describeNotATransferFile(notATransferFile(refusal.kind()), refusal.path());
+  } catch (const NoOriginalChosenError&) {
+    return text::describeNoOriginalChosen();
   } catch (const platform::FileError& error) {
     return text::describeFileFailure(rewrite != nullptr ? rewrite->attributed(error) : error);
   } catch (const geometry::InputError& error) {
@@ -114,9 +142,13 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
   report->leftoversFound(leftovers);
   std::optional<platform::InPlaceRewrite> rewrite;
   try {
+    if (request.original.empty()) throw NoOriginalChosenError();
     rewrite.emplace(request.mutation, backupName(request.mutation), request.original);
     platform::LineReader& mutation = rewrite->start();
     platform::LineReader original(request.original);
+    // Before anything is written: both must be transfer files.
+    refuseUnlessTransferFile(original, request.original);
+    refuseUnlessTransferFile(mutation, request.mutation);
     // A preview writes into nothing and never commits: the rewrite only reads.
     platform::LineWriter discarded = platform::LineWriter::discarding(
         request.dryRun ? platform::LineWriter::kDefaultBufferSize : 1);
@@ -128,7 +160,7 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
     }
     show(status, text::convertingStatus(request.mutation));
     convertLines(mutation, original, output, request.testMode ? " 0" : " @", &observers,
-                 geometry::Threads::Automatic, request.cancel);
+                 geometry::Threads::Automatic, request.cancel, request.sharedOriginal);
     original.close();
     if (request.dryRun) {
       rewrite->rollback();

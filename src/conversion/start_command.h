@@ -5,6 +5,7 @@
 
 #include "conversion/conversion_observer.h"
 #include "conversion/run_progress.h"
+#include "geometry/shared_original.h"
 #include "platform/cancel_token.h"
 #include "text/run_summary.h"
 
@@ -28,6 +29,9 @@ struct Request {
   // Told what the conversion does as well, on the run's thread (the dialog's map gathers its
   // lines so); null: nobody else.
   ConversionObserver* observer = nullptr;
+  // The original's tables, read once for several mutations (see convertLines); null: the
+  // run reads the original itself.
+  const geometry::SharedOriginal* sharedOriginal = nullptr;
   // Set by another thread, it stops a conversion before its commit: between two lines, in a
   // wait, or once the new file is on the disk. Null: the run cannot be cancelled.
   const platform::CancelToken* cancel = nullptr;

@@ -24,14 +24,20 @@ AreaReconciler::AreaReconciler(platform::LineReader& original, std::string_view 
     : m_suffix(suffix),
       m_observer(observer),
       m_cancel(cancel),
-      m_referenceTables(original, mayBeAskedFor, lineNumbersFor(observer), threads, cancel,
-                        observer != nullptr ? originalChecks : std::nullopt) {}
+      m_ownTables(std::in_place, original, mayBeAskedFor, lineNumbersFor(observer), threads,
+                  cancel, observer != nullptr ? originalChecks : std::nullopt),
+      m_referenceTables(*m_ownTables) {}
+
+AreaReconciler::AreaReconciler(ReferenceTables& tables, std::string_view suffix,
+                               ReconciliationObserver* observer,
+                               const platform::CancelToken* cancel)
+    : m_suffix(suffix), m_observer(observer), m_cancel(cancel), m_referenceTables(tables) {}
 
 AreaReconciler::~AreaReconciler() = default;
 
 void AreaReconciler::reconcileTable(std::string_view tableLine, SplitPolicy policy,
                                     platform::LineReader& mutation, platform::LineWriter& output) {
-  const ReferenceTableLoader::Table table = m_referenceTables.load(tableLine);
+  const ReferenceTables::Table table = m_referenceTables.load(tableLine);
   m_store = table.referenceLines;
   if (m_observer != nullptr) {
     m_observer->tableStarted(tableLine, table.inOriginal, m_store->referenceLineCount());

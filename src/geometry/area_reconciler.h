@@ -55,6 +55,11 @@ class AreaReconciler {
                  Threads threads = Threads::Automatic,
                  const platform::CancelToken* cancel = nullptr,
                  std::optional<OriginalChecks> originalChecks = std::nullopt);
+  // Reconciles with the tables that `tables` hands out (the original's tables shared by
+  // several conversions, say), which must outlive the reconciler.
+  AreaReconciler(ReferenceTables& tables, std::string_view suffix,
+                 ReconciliationObserver* observer = nullptr,
+                 const platform::CancelToken* cancel = nullptr);
   ~AreaReconciler();
   AreaReconciler(const AreaReconciler&) = delete;
   AreaReconciler& operator=(const AreaReconciler&) = delete;
@@ -92,7 +97,8 @@ class AreaReconciler {
   std::string m_suffix;
   ReconciliationObserver* m_observer;
   const platform::CancelToken* m_cancel;
-  ReferenceTableLoader m_referenceTables;
+  std::optional<ReferenceTableLoader> m_ownTables;  // when the reconciler reads the original
+  ReferenceTables& m_referenceTables;
   const BoundaryLineStore* m_store = nullptr;  // the reference lines of the table
   BoundaryLineMatcher m_matcher;
   BoundaryLineSplitter m_splitter;

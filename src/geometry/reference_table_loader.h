@@ -9,6 +9,7 @@
 
 #include "geometry/boundary_line_store.h"
 #include "geometry/original_table_reader.h"
+#include "geometry/reference_tables.h"
 #include "platform/cancel_token.h"
 #include "platform/line_reader.h"
 
@@ -28,7 +29,7 @@ enum class Threads { Automatic, One, Two };
 // a table is asked for, without reading ahead. Either way the same tables are found,
 // loaded with the same lines, and a failure to read reaches the caller when a table that
 // needs the failed part is asked for.
-class ReferenceTableLoader {
+class ReferenceTableLoader final : public ReferenceTables {
  public:
   // Loads from `original`, which it reads forward from where it stands for as long as it
   // lives; with a second thread, it starts reading ahead at once. When `cancel` is set,
@@ -42,15 +43,10 @@ class ReferenceTableLoader {
   ReferenceTableLoader(const ReferenceTableLoader&) = delete;
   ReferenceTableLoader& operator=(const ReferenceTableLoader&) = delete;
 
-  struct Table {
-    const BoundaryLineStore* referenceLines;  // empty when the original does not hold the table
-    bool inOriginal;
-    const TableChecks* checks;  // with checks, for a table in the original; else null
-  };
   // The reference lines of the table with this table line. The store handed out before is
   // given back; this one is valid until the next call. Throws what reading the original
   // throws (FileError), InputError for a table too large to index, and Cancelled.
-  Table load(std::string_view tableLine);
+  Table load(std::string_view tableLine) override;
 
  private:
   using Answer = OriginalTableReader::Answer;

@@ -69,7 +69,7 @@ struct CommandRun {
 };
 
 // Converts the example pair in a fresh folder. With `holdForProgress`, the run waits at its
-// first read of the mutation file until a progress line has been shown.
+// first write of the new file until a progress line has been shown.
 CommandRun convertExample(const std::vector<std::string>& options, bool errorIsTerminal,
                           bool holdForProgress) {
   const ScratchDir dir;
@@ -81,8 +81,10 @@ CommandRun convertExample(const std::vector<std::string>& options, bool errorIsT
   std::ostringstream out;
   platform::faults::Plan plan;
   if (holdForProgress) {
-    plan.onRead = [&](const std::string& path, std::size_t) {
-      if (path == mutation) err.waitFor("Fortschritt: ");
+    // The first write of the new file comes after the status line, which starts the
+    // progress.
+    plan.onWrite = [&](const std::string& path, std::size_t) {
+      if (path.rfind(mutation + "~", 0) == 0) err.waitFor("Fortschritt: ");
       return 0;
     };
   }

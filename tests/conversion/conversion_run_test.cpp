@@ -56,13 +56,24 @@ TEST(BackupName, DropsTheLastFourBytesWhateverTheyAre) {
 }
 
 TEST_F(ConversionRun, CopiesOtherLinesByteForByteWithCrLfLineEnds) {
+  // A NUL byte behind the first 64 KiB, which tell a transfer file from a binary one, is
+  // an ordinary byte.
   const std::string highAndNul("TEXT caf\xe9 \0 \xff", 13);
+  std::string comments;
+  std::string commentsCrLf;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string line = "COMM a comment line of the header, number " + std::to_string(i);
+    comments += line + "\n";
+    commentsCrLf += line + "\r\n";
+  }
   // LF line ends, a CR LF line, trailing blanks, and a last line without a line end.
-  const std::string mutation = "SCNT\nMODL MD01MOMN95FR24F\r\nTOPI Couverture_du_sol  \n" +
-                               highAndNul + "\n\nTABL SurfaceCS\nOBJE 1 2 @ \nETAB\nETOP\nENDE";
-  const std::string expected = "SCNT\r\nMODL MD01MOMN95FR24F\r\nTOPI Couverture_du_sol  \r\n" +
-                               highAndNul +
+  const std::string mutation = "SCNT\nMODL MD01MOMN95FR24F\r\n" + comments +
+                               "TOPI Couverture_du_sol  \n" + highAndNul +
+                               "\n\nTABL SurfaceCS\nOBJE 1 2 @ \nETAB\nETOP\nENDE";
+  const std::string expected = "SCNT\r\nMODL MD01MOMN95FR24F\r\n" + commentsCrLf +
+                               "TOPI Couverture_du_sol  \r\n" + highAndNul +
                                "\r\n\r\nTABL SurfaceCS\r\nOBJE 1 2 @ \r\nETAB\r\nETOP\r\nENDE\r\n";
+  ASSERT_GT(mutation.find('\0'), std::size_t{64} << 10);
   const auto outcome = convert(crlf({"SCNT"}), mutation);
   ASSERT_TRUE(outcome.result.succeeded) << outcome.result.cause;
   EXPECT_EQ(outcome.output, expected);

@@ -116,5 +116,74 @@ TEST(StartCommand, ReportsAToolThatFailedByTheFileAndTheReason) {
   EXPECT_TRUE(fileNames(dir.path().string()).empty());
 }
 
+// A file that is not an INTERLIS 1 transfer file, given as the original or as the mutation,
+// is refused before anything is done with either: the cause names the file and says what
+// it is, in the user's language, and both files stay as they were with nothing beside them.
+TEST(StartCommand, RefusesAFileThatIsNoTransferFile) {
+  using namespace std::string_literals;
+  const std::string transfer = crlfLines({"SCNT", "MODL MD01MOMN95FR24F", "ETOP", "ENDE"});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string german;  // what the cause says after "<path>: "
+    std::string french;
+  };
+  const Case cases[] = {
+      {"zip archive", "PK\x03\x04\x14\0\0\0transfer.itf"s,
+       "ist ein ZIP-Archiv, keine INTERLIS-1-Transferdatei: bitte zuerst entpacken",
+       "est une archive ZIP, pas un fichier de transfert INTERLIS 1 : veuillez d'abord la "
+       "d\u00e9compresser"},
+      {"UTF-16", "\xff\xfeS\0C\0N\0T\0"s, "ist in UTF-16 geschrieben", "est \u00e9crit en UTF-16"},
+      {"UTF-32", "\xff\xfe\0\0S\0\0\0"s, "ist in UTF-32 geschrieben", "est \u00e9crit en UTF-32"},
+      {"INTERLIS 2", "\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n<TRANSFER>\r\n",
+       "ist eine INTERLIS-2-Datei (XML); Orvanto konvertiert INTERLIS-1-Transferdateien (.itf)",
+       "est un fichier INTERLIS 2 (XML) ; Orvanto convertit des fichiers de transfert INTERLIS 1 "
+       "(.itf)"},
+      {"INTERLIS 2 without declaration", "<TRANSFER xmlns=\"http://www.interlis.ch/INTERLIS2.3\">",
+       "ist eine INTERLIS-2-Datei", "est un fichier INTERLIS 2"},
+      {"binary", "SCNT\r\n\x7f\0\x01\x02 garbage\r\n"s,
+       "ist keine Textdatei (sie enth\u00e4lt Null-Bytes)",
+       "n'est pas un fichier texte (il contient des octets nuls)"},
+  };
+  const text::Language before = text::uiLanguage();
+  for (const Case& c : cases) {
+    for (const bool asOriginal : {true, false}) {
+      for (const text::Language language : {text::Language::German, text::Language::French}) {
+        SCOPED_TRACE(std::string(c.name) + (asOriginal ? " as the original" : " as the mutation"));
+        text::setUiLanguage(language);
+        ScratchDir dir;
+        const std::string original = dir.write("o.itf", asOriginal ? c.bytes : transfer);
+        const std::string mutation = dir.write("m.itf", asOriginal ? transfer : c.bytes);
+        const RunResult result = runStartCommand(Request{original, mutation});
+        EXPECT_FALSE(result.succeeded);
+        const std::string& refused = asOriginal ? original : mutation;
+        const std::string expected =
+            refused + (language == text::Language::French ? " : " + c.french : ": " + c.german);
+        EXPECT_EQ(result.cause.substr(0, expected.size()), expected) << result.cause;
+        EXPECT_EQ(readFile(original), asOriginal ? c.bytes : transfer);
+        EXPECT_EQ(readFile(mutation), asOriginal ? transfer : c.bytes);
+        EXPECT_EQ(fileNames(dir.path().string()), (std::vector<std::string>{"m.itf", "o.itf"}));
+      }
+    }
+  }
+  text::setUiLanguage(before);
+}
+
+// An empty original row says that no original file was chosen, before anything is done.
+TEST(StartCommand, SaysSoWhenNoOriginalIsChosen) {
+  ScratchDir dir;
+  const std::string mutation = dir.write("m.itf", crlfLines({"SCNT", "ENDE"}));
+  const text::Language before = text::uiLanguage();
+  text::setUiLanguage(text::Language::German);
+  EXPECT_EQ(runStartCommand(Request{"", mutation}).cause,
+            "Es wurde keine Originaldatei gew\u00e4hlt");
+  text::setUiLanguage(text::Language::French);
+  EXPECT_EQ(runStartCommand(Request{"", mutation}).cause,
+            "Aucun fichier original n'a \u00e9t\u00e9 choisi");
+  text::setUiLanguage(before);
+  EXPECT_EQ(readFile(mutation), crlfLines({"SCNT", "ENDE"}));
+  EXPECT_EQ(fileNames(dir.path().string()), std::vector<std::string>{"m.itf"});
+}
+
 }  // namespace
 }  // namespace orvanto::conversion

@@ -49,6 +49,18 @@ std::string garbage(std::size_t size, unsigned seed) {
 
 constexpr const char* kArea = "TABL SurfaceCS_Geometrie";
 
+// Some 70 KB of plain header lines, LF-ended: NUL bytes behind them are ordinary bytes,
+// where in the first 64 KiB they would make the file a binary one.
+const std::string& textHead() {
+  static const std::string head = [] {
+    std::string lines;
+    for (int i = 0; i < 2000; ++i)
+      lines += "COMM a plain line of the header, number " + std::to_string(i) + "\n";
+    return lines;
+  }();
+  return head;
+}
+
 struct BadInput {
   const char* name;
   std::function<FilePair()> make;
@@ -108,24 +120,36 @@ INSTANTIATE_TEST_SUITE_P(
             [](const FilePair&) {
               return crlf({kArea, "OBJE 5 @", "STPT 1 2", "LIPT 3 4", "ELIN", "ETAB"});
             }},
-        BadInput{"BinaryGarbage",
+        // Garbage behind a plain head: copied line by line.
+        BadInput{
+            "BinaryGarbage",
+            [] {
+              return FilePair{textHead() + garbage(1 << 16, 7), textHead() + garbage(1 << 18, 11)};
+            },
+            [](const FilePair& pair) { return copiedLines(pair.mutation); }},
+        // Garbage from the first byte on is no transfer file: refused.
+        BadInput{"BinaryFromTheStart",
                  [] {
-                   return FilePair{garbage(1 << 16, 7), garbage(1 << 18, 11)};
+                   return FilePair{textHead(), garbage(1 << 18, 11)};
                  },
-                 [](const FilePair& pair) { return copiedLines(pair.mutation); }},
-        // NUL bytes are ordinary bytes: in the table name, in object and vertex lines.
+                 fails, "Null-Bytes", "octets nuls"},
+        // NUL bytes behind the head are ordinary bytes: in the table name, in object and
+        // vertex lines.
         BadInput{"NulBytes",
                  [] {
                    using namespace std::string_literals;
                    const std::string table = kArea + "\0x"s;
                    return FilePair{
-                       lf({table, "OBJE 1\0 7"s, "STPT 1\0 2"s, "LIPT 3 4\0"s, "ELIN", "ETAB"}),
-                       lf({"\0\0\0"s, table, "OBJE 9\0 8"s, "STPT 3 4\0"s, "LIPT 1\0 2"s, "ELIN",
-                           "OBJE 7 \0"s, "STPT 5 5"s, "LIPT 6\0 6"s, "ELIN", "ETAB", "\0"s})};
+                       textHead() +
+                           lf({table, "OBJE 1\0 7"s, "STPT 1\0 2"s, "LIPT 3 4\0"s, "ELIN", "ETAB"}),
+                       textHead() + lf({"\0\0\0"s, table, "OBJE 9\0 8"s, "STPT 3 4\0"s,
+                                        "LIPT 1\0 2"s, "ELIN", "OBJE 7 \0"s, "STPT 5 5"s,
+                                        "LIPT 6\0 6"s, "ELIN", "ETAB", "\0"s})};
                  },
                  [](const FilePair&) -> std::optional<std::string> {
                    using namespace std::string_literals;
-                   return crlf({"\0\0\0"s, kArea + "\0x"s, "OBJE 9\0 8"s, "STPT 3 4\0"s,
+                   return copiedLines(textHead()) +
+                          crlf({"\0\0\0"s, kArea + "\0x"s, "OBJE 9\0 8"s, "STPT 3 4\0"s,
                                 "LIPT 1\0 2"s, "ELIN", "OBJE 7 @", "STPT 5 5"s, "LIPT 6\0 6"s,
                                 "ELIN", "ETAB", "\0"s});
                  }},
