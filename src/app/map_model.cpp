@@ -83,6 +83,8 @@ void MapBox::add(const MapBox& other) {
 // ---- MapContent ----------------------------------------------------------------------------
 
 std::uint32_t MapContent::addTable(std::string name, std::string topic) {
+  // MapLine::table has 27 bits.
+  if (m_tables.size() >= (std::size_t{1} << 27)) throw std::length_error("too many tables");
   m_tables.push_back(std::move(name));
   m_topics.push_back(std::move(topic));
   return static_cast<std::uint32_t>(m_tables.size() - 1);

@@ -410,6 +410,51 @@ TEST(MapModel, PaintsOnlyWhatMeetsTheViewAndSkipsDetailBelowAPixel) {
   }
 }
 
+// An arc is kept as its three points and drawn as chords within half a pixel of it at the
+// view's scale; its box, and the pointer, take in its bulge beyond the three points.
+TEST(MapModel, DrawsAnArcAsChordsAtTheViewsScale) {
+  // A circle of 10 m round (kEast, kNorth): from -100 degrees through -60 to +100, which
+  // passes 0 degrees, 10 m east, where none of its three points is.
+  const auto onCircle = [](double degrees) {
+    const double angle = degrees * std::acos(-1.0) / 180;
+    return Point{kEast + 10 * std::cos(angle), kNorth + 10 * std::sin(angle)};
+  };
+  auto content = std::make_shared<MapContent>();
+  const std::uint32_t table = content->addTable("T", "");
+  const std::vector<Point> arc = {onCircle(-100), onCircle(-60), onCircle(100)};
+  const std::vector<std::size_t> middles = {1};
+  content->addLine(arc, factsOf(MapOutcome::Marked, 1), table, false, middles);
+  // A line 10 km away, so that the whole map shows the arc within a pixel.
+  const std::vector<Point> far = {{kEast + 10000, kNorth}, {kEast + 10010, kNorth}};
+  content->addLine(far, factsOf(MapOutcome::Identical, 2), table, false);
+  content->finish();
+  EXPECT_EQ(content->points(0).size(), 3u);
+  EXPECT_GE(content->line(0).maxEast, 10);
+
+  MapModel model(content);
+  model.setViewSize(400, 400);
+  model.zoomTo({kEast - 10, kNorth - 10, kEast + 10, kNorth + 10, false});  // 18 pixels a metre
+  MapFrame frame;
+  model.paint(frame);
+  const MapFrame::Layer& layer = frame.layer(MapOutcome::Marked);
+  ASSERT_EQ(layer.counts.size(), 1u);
+  EXPECT_GT(layer.counts[0], 20u);
+  const std::array<double, 2> centre = model.pixelOf({kEast, kNorth});
+  for (const PixelPoint& point : layer.points) {
+    // Within half a pixel of the circle, and the rounding to a pixel.
+    EXPECT_NEAR(std::hypot(point.x - centre[0], point.y - centre[1]), 10 * model.scale(), 1.3);
+  }
+  const std::array<double, 2> bulge = model.pixelOf({kEast + 10, kNorth});
+  EXPECT_EQ(model.hitAt(bulge[0] - 1, bulge[1]), (MapHit{MapHit::Kind::Line, 0}));
+  // Inside the circle, far from the arc: nothing.
+  EXPECT_EQ(model.hitAt(centre[0], centre[1]), std::nullopt);
+  // Seen from afar, within a pixel: a dot.
+  model.showAll();
+  model.paint(frame);
+  EXPECT_TRUE(frame.layer(MapOutcome::Marked).points.empty());
+  EXPECT_EQ(frame.layer(MapOutcome::Marked).dots.size(), 1u);
+}
+
 // ---- The map of a run ------------------------------------------------------------------
 
 // The example pair: every piece of every boundary line as written, the ring replaced also
