@@ -278,7 +278,7 @@ struct FolderCase {
   FileRow row;
   const char* original;
   const char* mutation;
-  const char* folder;  // "a", "b" or "" (none)
+  const char* folder;  // whose folder: "{A}", "{B}" or "" (none)
 };
 void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
@@ -298,20 +298,18 @@ TEST_P(PickerFolder, IsTheRowsElseTheOtherRowsFolder) {
   controller.takePickedFile(FileRow::Original, files.at(c.original));
   controller.takePickedFile(FileRow::Mutation, files.at(c.mutation));
 
-  const std::string expected =
-      std::string(c.folder).empty()
-          ? ""
-          : dir.file(c.folder) +
-                orvanto::testing::bytesOf(std::filesystem::path("/").make_preferred());
+  // The file's path up to its name ("o.itf" and "m.itf" alike), separator included.
+  const std::string& file = files.at(c.folder);
+  const std::string expected = file.empty() ? "" : file.substr(0, file.size() - 5);
   EXPECT_EQ(controller.pickerFolder(c.row), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PickerFolder,
-    ::testing::Values(FolderCase{"OwnRow", FileRow::Original, "{A}", "{B}", "a"},
-                      FolderCase{"OwnRowOfTheMutation", FileRow::Mutation, "{A}", "{B}", "b"},
-                      FolderCase{"OtherRowWhenEmpty", FileRow::Original, "", "{B}", "b"},
-                      FolderCase{"OtherRowWhenGone", FileRow::Mutation, "{A}", "{X}", "a"},
+    ::testing::Values(FolderCase{"OwnRow", FileRow::Original, "{A}", "{B}", "{A}"},
+                      FolderCase{"OwnRowOfTheMutation", FileRow::Mutation, "{A}", "{B}", "{B}"},
+                      FolderCase{"OtherRowWhenEmpty", FileRow::Original, "", "{B}", "{B}"},
+                      FolderCase{"OtherRowWhenGone", FileRow::Mutation, "{A}", "{X}", "{A}"},
                       FolderCase{"NoneWhenBothAreEmpty", FileRow::Original, "", "", ""},
                       FolderCase{"NoneWhenTheOnlyFolderIsGone", FileRow::Original, "", "{X}", ""}),
     [](const auto& info) { return std::string(info.param.name); });
