@@ -89,8 +89,9 @@ DialogTexts textsInUserLanguage() {
 }
 
 // The one place that drives the engine: hands it the paths, the mode, the report's path
-// (empty: none), the cancel token, the progress and the map's observer, and runs the start command,
-// passing its status texts on as they come. Anything that escapes the engine is a failure.
+// (empty: none), the cancel token, the progress and the map's observer, and runs the start
+// command, passing its status texts on as they come. Anything that escapes the engine is a
+// failure.
 StartOutcome runEngine(const conversion::Request& request, const StatusSink& status,
                        MapCollector& map) {
   StartOutcome outcome;
@@ -149,6 +150,7 @@ DialogController::~DialogController() {
 
 void DialogView::showSummary(const SummaryPanel&) {}
 void DialogView::showMapAvailable(bool) {}
+void DialogView::showProgress(std::optional<int>) {}
 
 const std::string& DialogController::caption(DialogControl control) const {
   for (const ControlCaption& entry : m_captions) {
@@ -157,7 +159,6 @@ const std::string& DialogController::caption(DialogControl control) const {
   static const std::string none;
   return none;
 }
-void DialogView::showProgress(std::optional<int>) {}
 
 const std::vector<FileFilter>& DialogController::fileFilters() {
   static const std::vector<FileFilter> filters = {{"Text File (*.itf)", "*.itf"},
