@@ -103,7 +103,8 @@ note "installed with apt-get"
 help_status=0
 /usr/bin/orvanto-convert --help >"$scratch/help.txt" 2>"$scratch/help.err" || help_status=$?
 [ "$help_status" = 0 ] || fail "orvanto-convert --help exited with status $help_status"
-grep -q 'orvanto-convert \[-t\] .*ORIGINAL' "$scratch/help.txt" ||
+# The usage runs over two lines: the options, then the paths.
+{ grep -q 'orvanto-convert \[-t\] ' "$scratch/help.txt" && grep -q ' ORIGINAL \[MUTATION' "$scratch/help.txt"; } ||
   { cat "$scratch/help.txt" >&2; fail "orvanto-convert --help printed no usage"; }
 [ ! -s "$scratch/help.err" ] || { cat "$scratch/help.err" >&2; fail "orvanto-convert --help wrote to standard error"; }
 

@@ -13,7 +13,10 @@
 #       folder, made no-ops by eatmydata), as "LABEL-noflush": the difference to (b) is
 #       what the crash-safe commit costs (see ORVANTO_BENCH_FLUSH);
 #   (e) the same with standard error on a terminal (run under script), where the converter
-#       shows its progress, as "LABEL+progress" (see ORVANTO_BENCH_PROGRESS).
+#       shows its progress, as "LABEL+progress" (see ORVANTO_BENCH_PROGRESS);
+#   (f) the same with --report and --map (the report and the map layer with its style), as
+#       "LABEL+map": the difference to (c) is what the map layer costs (see
+#       ORVANTO_BENCH_MAP).
 # Every run is started by orvanto-bench-time, which flushes dirty pages first (sync) and
 # measures the processor time (user + sys, all threads), the wall time and the peak
 # memory. The report gives the median of each over the runs, the ratios of the medians to
@@ -24,9 +27,15 @@
 #   - the 10x input takes at most 11x the processor time of the 1x input;
 #   - with the report at most 1.15x the processor time without it, at scale 1;
 #   - peak memory at most 2x the largest area-geometry table of the original + 8 MiB.
+#   - batch: 20 small mutations (300 boundary lines in 3 area tables each, cut out of the
+#     generated mutation by orvanto-bench-small) against the original of the largest size,
+#     in one run of the batch command, at most a quarter of the wall time of 20 separate
+#     runs; and 4 whole-commune mutations (copies of the generated mutation) against the
+#     original of the smallest size, figures only. Both check that the batch gives every
+#     mutation the bytes of its separate run.
 # The targets are reported as PASS or FAIL; the script fails only when something breaks
 # (a run fails, or an output differs from the reference converter's). The cost of the
-# flushes and of the progress follows, at each size, as INFO.
+# flushes, of the progress and of the map layer follows, at each size, as INFO.
 #
 # Settings (environment):
 #   ORVANTO_BENCH_BUILD_DIR  build folder (default build-bench at the top of the work tree)
@@ -45,6 +54,9 @@
 #                            0 not to
 #   ORVANTO_BENCH_PROGRESS   1 (default) to time each converter with its progress shown on
 #                            a terminal as well (script, of util-linux); 0 not to
+#   ORVANTO_BENCH_MAP        1 (default) to time each converter with --report and --map as
+#                            well, 0 not to (for converters without --map); needs the report
+#   ORVANTO_BENCH_BATCH      1 (default) to time the batch cases too, 0 not to
 #   ORVANTO_BENCH_PAIRS      a folder where the generated pairs are kept and reused
 #                            (default: a temporary folder, removed at the end)
 #   TMPDIR                   where the temporary files go (about 5 GB at scale 10)
@@ -58,6 +70,9 @@ reference="${ORVANTO_BENCH_REFERENCE:-}"
 with_report="${ORVANTO_BENCH_REPORT:-1}"
 with_noflush="${ORVANTO_BENCH_FLUSH:-1}"
 with_progress="${ORVANTO_BENCH_PROGRESS:-1}"
+with_map="${ORVANTO_BENCH_MAP:-1}"
+if [ "$with_report" != 1 ]; then with_map=0; fi
+with_batch="${ORVANTO_BENCH_BATCH:-1}"
 if [ "$with_noflush" = 1 ] && ! command -v eatmydata >/dev/null; then
   echo "eatmydata is not installed: the cost of the flushes is not measured" >&2
   with_noflush=0
@@ -76,8 +91,10 @@ else
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANTO_BUILD_BENCH=ON >/dev/null
 fi
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
-  --target orvanto-convert orvanto-bench-gen orvanto-bench-copy orvanto-bench-time >/dev/null
+  --target orvanto-convert orvanto-bench-gen orvanto-bench-copy orvanto-bench-time \
+  orvanto-bench-small >/dev/null
 gen="$build/bench/orvanto-bench-gen"
+small="$build/bench/orvanto-bench-small"
 copy="$build/bench/orvanto-bench-copy"
 timed="$build/bench/orvanto-bench-time"
 
@@ -91,6 +108,7 @@ for item in ${ORVANTO_BENCH_CONVERT:-convert=$build/src/cli/orvanto-convert}; do
   if [ "$with_report" = 1 ]; then lists+=("$label+report"); fi
   if [ "$with_noflush" = 1 ]; then lists+=("$label-noflush"); fi
   if [ "$with_progress" = 1 ]; then lists+=("$label+progress"); fi
+  if [ "$with_map" = 1 ]; then lists+=("$label+map"); fi
   program[$label]="$(cd "$(dirname "$path")" && pwd)/$(basename "$path")"
 done
 
@@ -117,6 +135,38 @@ median() {  # median LIST FIELD
     awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 maximum() { sed -n "s/.*\\b$2=\\([0-9.]*\\).*/\\1/p" "$1" | sort -g | tail -n 1; }
+
+# The batch case: the mutations MUTATION... against ORIGINAL, converted in separate runs one
+# after the other and in one run of the batch command, in turns; the outputs compared.
+# Appends the figures to the lists "batch-NAME-separate" and "batch-NAME". The converter is
+# the one just built (the batch command is newer than the converters one may compare).
+batch_case() {  # batch_case NAME ORIGINAL MUTATION...
+  local name="$1" original="$2"
+  shift 2
+  local count=$# rep i
+  local runs=$((reps < 3 ? reps : 3))
+  mkdir -p "$work/batch-separate" "$work/batch-one"
+  for ((rep = 1; rep <= runs; rep++)); do
+    i=0
+    for mutation in "$@"; do i=$((i + 1)); cp "$mutation" "$work/batch-separate/m$i.itf"; done
+    rm -f "$work"/batch-separate/*.bak
+    measure "$work/batch-$name-separate.list" sh -c \
+      'conv="$1"; orig="$2"; shift 2; for m in "$@"; do "$conv" -q "$orig" "$m" >/dev/null || exit 1; done' \
+      sh "$build/src/cli/orvanto-convert" "$original" $(for ((i = 1; i <= count; i++)); do echo "$work/batch-separate/m$i.itf"; done)
+    i=0
+    for mutation in "$@"; do i=$((i + 1)); cp "$mutation" "$work/batch-one/m$i.itf"; done
+    rm -f "$work"/batch-one/*.bak
+    measure "$work/batch-$name.list" "$build/src/cli/orvanto-convert" -q "$original" \
+      $(for ((i = 1; i <= count; i++)); do echo "$work/batch-one/m$i.itf"; done)
+    for ((i = 1; i <= count; i++)); do
+      if ! cmp -s "$work/batch-separate/m$i.itf" "$work/batch-one/m$i.itf"; then
+        echo "batch $name: mutation $i differs from its separate run" >&2
+        exit 1
+      fi
+    done
+  done
+  rm -rf "$work/batch-separate" "$work/batch-one"
+}
 
 echo "Benchmark: $reps runs of each program at each size, in turns; median figures"
 echo "Processors: $(nproc 2>/dev/null || echo '?'); load before: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || uptime)"
@@ -159,6 +209,12 @@ for scale in $scales; do
           "$dir/original.itf" "$work/run.itf"
         rm -f "$work/run.itf" "$work/run.bak" "$work/run.json"
       fi
+      if [ "$with_map" = 1 ]; then
+        cp "$dir/mutation.itf" "$work/run.itf"
+        measure "$work/$label+map.list" "${program[$label]}" --report "$work/run.json" \
+          --map "$work/run.geojson" "$dir/original.itf" "$work/run.itf"
+        rm -f "$work/run.itf" "$work/run.bak" "$work/run.json" "$work/run.geojson" "$work/run.qml"
+      fi
       if [ "$with_noflush" = 1 ]; then
         cp "$dir/mutation.itf" "$work/run.itf"
         measure "$work/$label-noflush.list" eatmydata "${program[$label]}" \
@@ -180,6 +236,18 @@ for scale in $scales; do
     done
   done
   rm -f "$work/expected.itf" "$work"/expected-*.itf
+  set -- $scales
+  if [ "$with_batch" = 1 ] && [ "$scale" = "${!#}" ]; then
+    for ((i = 1; i <= 20; i++)); do "$small" --seed "$i" "$dir/mutation.itf" "$work/small$i.itf"; done
+    batch_case small "$dir/original.itf" "$work"/small{1..20}.itf
+    rm -f "$work"/small*.itf
+    batch_small_scale=$scale
+  fi
+  if [ "$with_batch" = 1 ] && [ "$scale" = "$1" ]; then
+    batch_case whole "$dir/original.itf" "$dir/mutation.itf" "$dir/mutation.itf" \
+      "$dir/mutation.itf" "$dir/mutation.itf"
+    batch_whole_scale=$scale
+  fi
   for list in "${lists[@]}"; do
     for field in cpu wall; do
       eval "${field}_${list//[^A-Za-z0-9_]/_}_$scale=$(median "$work/$list.list" "$field")"
@@ -240,7 +308,23 @@ for label in "${labels[@]}"; do
   fi
 done
 
-# The cost of the crash-safe commit's flushes and of the progress on a terminal.
+# The batch cases: one run of the batch command against separate runs.
+if [ "$with_batch" = 1 ]; then
+  for name in small whole; do
+    sep="$work/batch-$name-separate.list" one="$work/batch-$name.list"
+    [ -f "$sep" ] || continue
+    ws=$(median "$sep" wall) cs=$(median "$sep" cpu) rs=$(maximum "$sep" rss_kb)
+    wb=$(median "$one" wall) cb=$(median "$one" cpu) rb=$(maximum "$one" rss_kb)
+    if [ "$name" = small ]; then scale_of=$batch_small_scale count=20; else scale_of=$batch_whole_scale count=4; fi
+    echo "INFO  batch $name ($count mutations, scale $scale_of): separate runs $(awk -v w="$ws" -v c="$cs" -v r="$rs" 'BEGIN { printf "%.3f s wall, %.3f s cpu, peak %.1f MB", w, c, r / 1024 }'); one batch run $(awk -v w="$wb" -v c="$cb" -v r="$rb" 'BEGIN { printf "%.3f s wall, %.3f s cpu, peak %.1f MB", w, c, r / 1024 }') ($(awk -v a="$wb" -v b="$ws" 'BEGIN { printf "%.2fx", a / b }') the wall time)"
+    if [ "$name" = small ]; then
+      check "$wb <= 0.25 * $ws" "batch of 20 small mutations, scale $scale_of: wall time <= 1/4 of 20 separate runs' ($(awk -v a="$wb" -v b="$ws" 'BEGIN { printf "%.2fx", a / b }'))"
+    fi
+  done
+fi
+
+# The cost of the crash-safe commit's flushes, of the progress on a terminal and of the map
+# layer beside the report.
 for label in "${labels[@]}"; do
   for scale in $scales; do
     c=$(get cpu "$label" "$scale") w=$(get wall "$label" "$scale")
@@ -251,6 +335,11 @@ for label in "${labels[@]}"; do
     if [ "$with_progress" = 1 ]; then
       cp=$(get cpu "$label+progress" "$scale") wp=$(get wall "$label+progress" "$scale")
       echo "INFO  $label, scale $scale: the progress on a terminal costs $(awk -v a="$wp" -v b="$w" 'BEGIN { printf "%+.3f s wall (%+.1f%%)", a - b, 100 * (a - b) / b }'), $(awk -v a="$cp" -v b="$c" 'BEGIN { printf "%+.3f s cpu (%+.1f%%)", a - b, 100 * (a - b) / b }')"
+    fi
+    if [ "$with_map" = 1 ]; then
+      cr=$(get cpu "$label+report" "$scale") wr=$(get wall "$label+report" "$scale")
+      cm=$(get cpu "$label+map" "$scale") wm=$(get wall "$label+map" "$scale")
+      echo "INFO  $label, scale $scale: the map layer beside the report costs $(awk -v a="$wm" -v b="$wr" 'BEGIN { printf "%+.3f s wall (%+.1f%%)", a - b, 100 * (a - b) / b }'), $(awk -v a="$cm" -v b="$cr" 'BEGIN { printf "%+.3f s cpu (%+.1f%%)", a - b, 100 * (a - b) / b }'); the report and the map $(awk -v a="$cm" -v b="$c" 'BEGIN { printf "%.2fx", a / b }') the processor time without either"
     fi
   done
 done

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 qt6-translations-l10n libgl-dev
   time
+  # The map layer test reads the layer with GDAL's ogrinfo.
+  gdal-bin
   # The fuzz targets: clang, its sanitizer and libFuzzer runtimes (only recommended by
   # clang, so not installed with it here), and llvm-symbolizer for readable reports.
   clang libclang-rt-dev llvm

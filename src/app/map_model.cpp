@@ -48,7 +48,7 @@ int paintRank(const MapContent& content, const MapHit& hit) {
 MapStyle mapStyle(MapOutcome outcome) {
   switch (outcome) {
     case MapOutcome::Identical:
-      return {0x9e9e9e, 1, false};
+      return {0x969696, 1, false};
     case MapOutcome::RingKept:
       return {0x1f78b4, 2, false};
     case MapOutcome::RingReplaced:

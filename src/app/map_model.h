@@ -28,16 +28,18 @@ inline constexpr std::array<MapOutcome, kMapOutcomeCount> kPaintOrder = {
     MapOutcome::Identical, MapOutcome::RingKept, MapOutcome::RingBefore, MapOutcome::RingReplaced,
     MapOutcome::Marked};
 
-// How an outcome is drawn, the same in every view: its colour (0xRRGGBB), its pen's width
-// in pixels, and whether the pen is dashed (a ring before it was replaced).
+// How an outcome is drawn, the same in every view and in the colours of the map layer's
+// style: its colour (0xRRGGBB), its pen's width in pixels, and whether the pen is dashed (a
+// ring before it was replaced).
 struct MapStyle {
   std::uint32_t colour;
   int width;
   bool dashed;
 };
 MapStyle mapStyle(MapOutcome outcome);
-// The warnings that carry a coordinate are drawn as small circles of this colour.
-inline constexpr std::uint32_t kWarningColour = 0x8b008b;
+// The warnings that carry a coordinate are drawn as small circles of this colour, outlined
+// in black.
+inline constexpr std::uint32_t kWarningColour = 0xffdd00;
 
 // A rectangle in the plane of the national survey (east, north in metres); empty while
 // nothing was added.

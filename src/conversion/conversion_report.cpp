@@ -7,7 +7,6 @@
 #include "conversion/json_writer.h"
 #include "conversion/start_command.h"
 #include "platform/file_error.h"
-#include "platform/file_system.h"
 #include "platform/staged_file.h"
 #include "text/byte_strings.h"
 #include "text/failure_causes.h"
@@ -17,11 +16,25 @@ namespace orvanto::conversion {
 
 namespace {
 
-// Where the name of a table stands in its table line: after "TABL ".
-constexpr std::size_t kNameStart = 5;
+std::string_view modelName(Model model) {
+  switch (model) {
+    case Model::German:
+      return "german";
+    case Model::French:
+      return "french";
+    case Model::Vd:
+      return "vaud";
+    case Model::Unknown:
+      break;
+  }
+  return "other";
+}
 
-// A table's name as the report and the summary give it: after "TABL ", trimmed, as UTF-8.
+}  // namespace
+
 std::string tableName(std::string_view tableLine) {
+  // The name stands after "TABL " (or "TOPI ").
+  constexpr std::size_t kNameStart = 5;
   return text::utf8FromWindows1252(
       text::trim(tableLine.substr(std::min(kNameStart, tableLine.size()))));
 }
@@ -39,32 +52,6 @@ std::string_view outcomeName(geometry::LineOutcome outcome) {
   }
   return "marked";
 }
-
-std::string_view modelName(Model model) {
-  switch (model) {
-    case Model::German:
-      return "german";
-    case Model::French:
-      return "french";
-    case Model::Vd:
-      return "vaud";
-    case Model::Unknown:
-      break;
-  }
-  return "other";
-}
-
-// Whether `report` names one of the files that the run reads or writes.
-bool namesAFileOfTheRun(const std::string& report, const std::string& original,
-                        const std::string& mutation) {
-  for (const std::string& path : {original, mutation, backupName(mutation)}) {
-    if (path.empty()) continue;
-    if (report == path || platform::sameExistingFile(report, path)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 // The report file: the header, the boundary line records as they come, then the tables
 // and the run, through one JsonWriter. A boundary line's record is one line: {"table",

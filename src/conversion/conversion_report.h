@@ -14,6 +14,14 @@ namespace orvanto::conversion {
 // How a conversion run ended.
 enum class RunOutcome { Converted, Failed, Cancelled };
 
+// A table's name as the report, the map layer and the summary give it: the table line
+// after "TABL ", trimmed, as UTF-8. A topic's name the same way, after "TOPI ".
+std::string tableName(std::string_view tableLine);
+
+// A boundary line's outcome as the report and the map layer name it: "identical",
+// "ringKept", "ringReplaced" or "marked".
+std::string_view outcomeName(geometry::LineOutcome outcome);
+
 // What one conversion run did to the mutation file.
 //
 // It always counts, for the summary: per area-geometry table the outcomes of its boundary

@@ -15,7 +15,12 @@ int RunProgress::perMille() const noexcept {
 
 ProgressTicker::ProgressTicker(const RunProgress& progress, Show show,
                                std::chrono::milliseconds delay, std::chrono::milliseconds interval)
-    : m_progress(progress), m_show(std::move(show)) {
+    : ProgressTicker([&progress] { return progress.perMille(); }, std::move(show), delay,
+                     interval) {}
+
+ProgressTicker::ProgressTicker(Measure measure, Show show, std::chrono::milliseconds delay,
+                               std::chrono::milliseconds interval)
+    : m_measure(std::move(measure)), m_show(std::move(show)) {
   m_thread = platform::startWorkerThread([this, delay, interval] { tick(delay, interval); });
 }
 
@@ -33,7 +38,7 @@ void ProgressTicker::tick(std::chrono::milliseconds delay, std::chrono::millisec
   if (m_stopped.wait_for(lock, delay, [this] { return m_stop; })) return;
   int shown = -1;
   do {
-    const int now = m_progress.perMille();
+    const int now = m_measure();
     if (now != shown) {
       shown = now;
       // Shown without the lock: the destructor's wait for the end is the only one.

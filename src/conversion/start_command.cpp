@@ -13,6 +13,7 @@
 #include "conversion/observer_fan_out.h"
 #include "geometry/input_error.h"
 #include "platform/file_error.h"
+#include "platform/file_system.h"
 #include "platform/in_place_rewrite.h"
 #include "platform/line_reader.h"
 #include "text/byte_strings.h"
@@ -99,19 +100,20 @@ void show(const StatusCallback& status, const std::string& text) {
   if (status) status(text);
 }
 
-// Ends the report and the map layer with the run's result and hands the report's counts to
-// the result.
+// Ends the map layer and the report with the run's result and hands the report's counts to
+// the result. The map goes first: its warning is the report's too.
 void finishReport(ConversionReport& report, MapLayer* map, RunResult& result) {
   const RunOutcome outcome = result.succeeded   ? RunOutcome::Converted
                              : result.cancelled ? RunOutcome::Cancelled
                                                 : RunOutcome::Failed;
-  report.finish(outcome, result.cause);
-  result.summary = report.summary();
-  result.reportFailure = report.failure();
   if (map != nullptr) {
     map->finish(outcome);
     result.mapFailure = map->failure();
+    if (map->warning()) report.warningFound(*map->warning());
   }
+  report.finish(outcome, result.cause);
+  result.summary = report.summary();
+  result.reportFailure = report.failure();
 }
 
 // Converts the mutation file in place. Every failure leaves the files as they were (or says
@@ -154,9 +156,11 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
         request.dryRun ? platform::LineWriter::kDefaultBufferSize : 1);
     platform::LineWriter& output = request.dryRun ? discarded : rewrite->newFile();
     if (request.progress != nullptr) {
-      request.progress->setTotal(mutation.size() + original.size());
+      // With the original's tables shared, the run reads the original only here and there.
+      const bool readsOriginal = request.sharedOriginal == nullptr;
+      request.progress->setTotal(mutation.size() + (readsOriginal ? original.size() : 0));
       mutation.countBytesInto(&request.progress->bytesRead());
-      original.countBytesInto(&request.progress->bytesRead());
+      if (readsOriginal) original.countBytesInto(&request.progress->bytesRead());
     }
     show(status, text::convertingStatus(request.mutation));
     convertLines(mutation, original, output, request.testMode ? " 0" : " @", &observers,
@@ -209,6 +213,15 @@ std::string backupName(const std::string& mutationPath) {
   constexpr std::size_t kReplaced = 4;
   if (mutationPath.size() < kReplaced) return {};
   return mutationPath.substr(0, mutationPath.size() - kReplaced) + ".bak";
+}
+
+bool namesAFileOfTheRun(const std::string& path, const std::string& originalPath,
+                        const std::string& mutationPath) {
+  for (const std::string& file : {originalPath, mutationPath, backupName(mutationPath)}) {
+    if (file.empty()) continue;
+    if (path == file || platform::sameExistingFile(path, file)) return true;
+  }
+  return false;
 }
 
 }  // namespace orvanto::conversion

@@ -82,4 +82,10 @@ RunResult runStartCommand(const Request& request, const StatusCallback& status =
 // bytes, which leaves nothing to form a backup name from.
 std::string backupName(const std::string& mutationPath);
 
+// Whether `path` names the original, the mutation file or its backup: the same path, or
+// another name of the same existing file. A report or a map layer there would replace a
+// file of the run.
+bool namesAFileOfTheRun(const std::string& path, const std::string& originalPath,
+                        const std::string& mutationPath);
+
 }  // namespace orvanto::conversion

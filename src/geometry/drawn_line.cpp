@@ -76,36 +76,52 @@ void appendArc(const Point& start, const Point& middle, const Point& end, double
                            ? static_cast<std::size_t>(std::ceil(std::abs(sweep) / largestStep))
                            : kMostChords;
   chords = std::clamp<std::size_t>(chords, 1, kMostChords);
+  // Each point is the one before turned about the centre by one step: one sine and cosine
+  // for the arc instead of one for each point, a few hundred of them on a tight arc.
+  const double step = sweep / static_cast<double>(chords);
+  const double cosine = std::cos(step);
+  const double sine = std::sin(step);
+  double x = -ux;  // from the centre to the point
+  double y = -uy;
   for (std::size_t k = 1; k < chords; ++k) {
-    const double angle = startAngle + sweep * static_cast<double>(k) / static_cast<double>(chords);
-    out.push_back(
-        {start.east + ux + radius * std::cos(angle), start.north + uy + radius * std::sin(angle)});
+    const double turned = x * cosine - y * sine;
+    y = x * sine + y * cosine;
+    x = turned;
+    out.push_back({start.east + ux + x, start.north + uy + y});
   }
   out.push_back(end);
 }
 
 std::vector<Point> drawnPoints(std::span<const Vertex> vertices, double tolerance,
                                std::vector<std::size_t>* skipped) {
-  std::vector<std::optional<Point>> points;
-  points.reserve(vertices.size());
-  for (std::size_t k = 0; k < vertices.size(); ++k) {
-    points.push_back(pointOf(vertices[k]));
-    if (!points.back() && skipped != nullptr) skipped->push_back(k);
-  }
   std::vector<Point> out;
   out.reserve(vertices.size());
+  appendDrawnPoints(vertices, tolerance, out, skipped);
+  return out;
+}
+
+void appendDrawnPoints(std::span<const Vertex> vertices, double tolerance, std::vector<Point>& out,
+                       std::vector<std::size_t>* skipped) {
+  // The point of the vertex before, when it is drawn: an arc needs both of its neighbours.
+  std::optional<Point> before;
   for (std::size_t k = 0; k < vertices.size(); ++k) {
-    if (!points[k]) continue;
-    const bool arc = isArcPoint(vertices[k]) && k > 0 && k + 1 < vertices.size() && points[k - 1] &&
-                     points[k + 1] && !out.empty();
-    if (arc) {
-      appendArc(*points[k - 1], *points[k], *points[k + 1], tolerance, out);
-      ++k;  // the arc's end is drawn
+    const std::optional<Point> point = pointOf(vertices[k]);
+    if (!point) {
+      if (skipped != nullptr) skipped->push_back(k);
+      before.reset();
       continue;
     }
-    out.push_back(*points[k]);
+    if (before && k + 1 < vertices.size() && isArcPoint(vertices[k])) {
+      if (const std::optional<Point> end = pointOf(vertices[k + 1])) {
+        appendArc(*before, *point, *end, tolerance, out);
+        before = end;
+        ++k;  // the arc's end is drawn
+        continue;
+      }
+    }
+    out.push_back(*point);
+    before = point;
   }
-  return out;
 }
 
 }  // namespace orvanto::geometry

@@ -37,4 +37,8 @@ void appendArc(const Point& start, const Point& middle, const Point& end, double
 std::vector<Point> drawnPoints(std::span<const Vertex> vertices, double tolerance = kArcTolerance,
                                std::vector<std::size_t>* skipped = nullptr);
 
+// The same, appended to `out`, for a caller that draws many lines through one buffer.
+void appendDrawnPoints(std::span<const Vertex> vertices, double tolerance, std::vector<Point>& out,
+                       std::vector<std::size_t>* skipped = nullptr);
+
 }  // namespace orvanto::geometry

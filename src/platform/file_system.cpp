@@ -43,6 +43,18 @@ FolderAndName splitPath(const std::string& path) {
 
 std::string folderPart(const std::string& path) { return splitPath(path).folder; }
 
+std::string fileNameOf(const std::string& path) { return splitPath(path).name; }
+
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+#if defined(_WIN32)
+  const bool ended = folder.back() == '\\' || folder.back() == '/' || folder.back() == ':';
+  return ended ? folder + name : folder + "\\" + name;
+#else
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+#endif
+}
+
 bool endsAsNameBeside(std::string_view name, std::size_t baseLength, std::string_view tag) {
   if (name.size() != baseLength + kBesideMark + tag.size()) return false;
   const std::string_view mark = name.substr(baseLength, kBesideMark);

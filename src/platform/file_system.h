@@ -47,10 +47,6 @@ std::string claimNameBeside(const std::string& path, std::string_view tag,
 // name.
 std::string renameAside(const std::string& path, std::string_view tag);
 
-// The folder part of a path: up to and including its last separator ("/", on Windows also a
-// backslash and ":"); empty for a name without a folder.
-std::string folderPart(const std::string& path);
-
 // True when a folder exists under the path.
 bool isDirectory(const std::string& path);
 
@@ -64,12 +60,29 @@ bool sameExistingFile(const std::string& a, const std::string& b);
 // spelt differently, as against two names (hard links) of one file.
 bool sameName(const std::string& a, const std::string& b);
 
+// True when both paths name the same entry of the same folder, whether a file stands
+// there yet or not: the same file, or one name in one folder (the folders compared as
+// files, the names as the file system compares them). For names that a run is yet to
+// make, such as backups and reports.
+bool sameEntry(const std::string& a, const std::string& b);
+
 // The stamp of the file under `path`; none when nothing stands there or it cannot be told.
 std::optional<FileStamp> stampOf(const std::string& path);
 
 // The files beside `path` that claimNameBeside() would have named with `tag`
 // (`path` + "~xxxxxxxx." + `tag`), as paths, in the order of their names.
 std::vector<std::string> namesBeside(const std::string& path, std::string_view tag);
+
+// The name in its folder of the file that `path` names: what follows the last separator.
+std::string fileNameOf(const std::string& path);
+
+// The folder part of a path: up to and including its last separator ("/", on Windows also a
+// backslash and ":"); empty for a name without a folder.
+std::string folderPart(const std::string& path);
+
+// The path of `name` in `folder`, with a separator between them where the folder has none
+// at its end.
+std::string pathInFolder(const std::string& folder, const std::string& name);
 
 // The path of a file `name` in the system's folder for temporary files (TMPDIR, or TMP on
 // Windows, as the system decides). Throws FileError on creating `name` when the system

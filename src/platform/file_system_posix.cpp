@@ -133,6 +133,12 @@ bool sameName(const std::string& a, const std::string& b) {
   return splitPath(a).name == splitPath(b).name && sameExistingFile(folderOf(a), folderOf(b));
 }
 
+bool sameEntry(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  if (a == b || sameExistingFile(a, b)) return true;
+  return splitPath(a).name == splitPath(b).name && sameExistingFile(folderOf(a), folderOf(b));
+}
+
 std::optional<FileStamp> stampOf(const std::string& path) {
   struct stat info {};
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;

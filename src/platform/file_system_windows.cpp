@@ -174,6 +174,17 @@ bool sameName(const std::string& a, const std::string& b) {
          sameExistingFile(folderOf(a), folderOf(b));
 }
 
+bool sameEntry(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  if (a == b || sameExistingFile(a, b)) return true;
+  // Windows compares names without regard to case.
+  const std::wstring nameA = toUtf16(splitPath(a).name);
+  const std::wstring nameB = toUtf16(splitPath(b).name);
+  return ::CompareStringOrdinal(nameA.c_str(), static_cast<int>(nameA.size()), nameB.c_str(),
+                                static_cast<int>(nameB.size()), TRUE) == CSTR_EQUAL &&
+         sameExistingFile(folderOf(a), folderOf(b));
+}
+
 std::optional<FileStamp> stampOf(const std::string& path) {
   if (path.empty()) return std::nullopt;
   const HANDLE handle = openForFacts(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace orvanto::platform {
@@ -20,6 +21,9 @@ inline constexpr std::size_t kLargePage = ORVANTO_LARGE_PAGE_BYTES;
 #else
 inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 #endif
+
+// The machine's physical memory in bytes; 0 when it cannot be told.
+std::uint64_t physicalMemoryBytes() noexcept;
 
 void* allocateLarge(std::size_t bytes, bool largePages);
 void releaseLarge(void* memory) noexcept;

@@ -1,11 +1,19 @@
 #include "platform/large_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <new>
 
 namespace orvanto::platform {
+
+std::uint64_t physicalMemoryBytes() noexcept {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
 
 void* allocateLarge(std::size_t bytes, bool largePages) {
   const bool large = largePages && bytes >= kLargePage;

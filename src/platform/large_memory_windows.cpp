@@ -32,6 +32,13 @@ std::size_t largePageSize() {
 
 }  // namespace
 
+std::uint64_t physicalMemoryBytes() noexcept {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!::GlobalMemoryStatusEx(&status)) return 0;
+  return status.ullTotalPhys;
+}
+
 void* allocateLarge(std::size_t bytes, bool largePages) {
   const bool large = largePages && bytes >= kLargePage;
   if (const std::size_t pageSize = large ? largePageSize() : 0; pageSize != 0) {

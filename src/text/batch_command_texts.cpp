@@ -5,7 +5,7 @@ namespace orvanto::text {
 std::string_view batchCommandHelp(Language language) {
   if (language == Language::French) {
     return "Usage : orvanto-convert [-t] [--report FICHIER] [--map FICHIER] [--dry-run]\n"
-           "                        [--quiet] ORIGINAL [MUTATION]\n"
+           "                        [-j N] [--quiet] ORIGINAL [MUTATION...]\n"
            "\n"
            "Convertit le fichier de mutation MUTATION (INTERLIS 1, .itf) \u00e0 l'aide du fichier\n"
            "original ORIGINAL. Le fichier de mutation est r\u00e9\u00e9crit sur place ; l'ancien\n"
@@ -15,6 +15,9 @@ std::string_view batchCommandHelp(Language language) {
            "Apr\u00e8s le message de succ\u00e8s, un r\u00e9sum\u00e9 indique ce que la conversion "
            "a fait\n"
            "de chaque table, suivi des avertissements qui demandent l'attention.\n"
+           "\n"
+           "Plusieurs fichiers de mutation sont convertis chacun pour soi contre le m\u00eame\n"
+           "original, lu une seule fois, plusieurs \u00e0 la fois ; une ligne finale les compte.\n"
            "\n"
            "Un ORIGINAL en \".rc\" exporte les tables de cha\u00eenes du script vers ORIGINAL.csv "
            ";\n"
@@ -34,18 +37,23 @@ std::string_view batchCommandHelp(Language language) {
            "et\n"
            "                    carte, mais sans \u00e9crire ni le fichier de mutation ni sa\n"
            "                    copie de s\u00e9curit\u00e9\n"
+           "  -j N, --jobs=N    convertit N fichiers de mutation \u00e0 la fois (par d\u00e9faut "
+           "un\n"
+           "                    par processeur) ; avec plusieurs, --report et --map\n"
+           "                    nomment un dossier, o\u00f9 chacun re\u00e7oit\n"
+           "                    <nom>.report.json et <nom>.geojson\n"
            "  -q, --quiet       sans le r\u00e9sum\u00e9 apr\u00e8s le message de succ\u00e8s ni "
            "la\n"
            "                    progression sur le terminal\n"
            "  -h, --help        affiche cette aide\n"
            "  --                termine les options (pour des chemins commen\u00e7ant par \"-\")\n"
            "\n"
-           "Code de sortie : 0 succ\u00e8s, 1 \u00e9chec (aussi quand le rapport n'a pas pu\n"
-           "\u00eatre \u00e9crit), 2 erreur d'utilisation. Ctrl+C annule la conversion :\n"
-           "le fichier de mutation reste tel qu'il \u00e9tait.\n";
+           "Code de sortie : 0 succ\u00e8s, 1 \u00e9chec (d'un fichier au moins ; aussi quand le\n"
+           "rapport n'a pas pu \u00eatre \u00e9crit), 2 erreur d'utilisation. Ctrl+C annule la\n"
+           "conversion : le fichier de mutation reste tel qu'il \u00e9tait.\n";
   }
   return "Aufruf: orvanto-convert [-t] [--report DATEI] [--map DATEI] [--dry-run]\n"
-         "                       [--quiet] ORIGINAL [MUTATION]\n"
+         "                       [-j N] [--quiet] ORIGINAL [MUTATION...]\n"
          "\n"
          "Konvertiert die Mutationsdatei MUTATION (INTERLIS 1, .itf) anhand der\n"
          "Originaldatei ORIGINAL. Die Mutationsdatei wird an Ort und Stelle neu\n"
@@ -54,6 +62,10 @@ std::string_view batchCommandHelp(Language language) {
          "Nach der Erfolgsmeldung sagt eine Zusammenfassung, was die Konvertierung mit\n"
          "jeder Tabelle gemacht hat, gefolgt von den Warnungen, die Aufmerksamkeit\n"
          "brauchen.\n"
+         "\n"
+         "Mehrere Mutationsdateien werden jede f\u00fcr sich gegen dasselbe Original\n"
+         "konvertiert, das nur einmal gelesen wird, mehrere zugleich; eine Schlusszeile\n"
+         "z\u00e4hlt sie.\n"
          "\n"
          "Endet ORIGINAL auf \".rc\", werden die String-Tabellen des Skripts nach\n"
          "ORIGINAL.csv exportiert; endet es auf \".rc.csv\", wird die Tabelle in eine neue\n"
@@ -69,14 +81,18 @@ std::string_view batchCommandHelp(Language language) {
          "  --dry-run       Vorschau: die ganze Konvertierung mit Zusammenfassung,\n"
          "                  Bericht und Karte, aber weder die Mutationsdatei noch ihre\n"
          "                  Sicherung wird geschrieben\n"
+         "  -j N, --jobs=N  konvertiert N Mutationsdateien zugleich (Standard: eine pro\n"
+         "                  Prozessor); mit mehreren nennen --report und --map einen\n"
+         "                  Ordner, in dem jede <Name>.report.json und <Name>.geojson\n"
+         "                  erh\u00e4lt\n"
          "  -q, --quiet     ohne die Zusammenfassung nach der Erfolgsmeldung und ohne\n"
          "                  den Fortschritt im Terminal\n"
          "  -h, --help      zeigt diese Hilfe\n"
          "  --              beendet die Optionen (f\u00fcr Pfade, die mit \"-\" beginnen)\n"
          "\n"
-         "Exit-Status: 0 Erfolg, 1 Fehler (auch wenn der Bericht nicht geschrieben\n"
-         "werden konnte), 2 falscher Aufruf. Ctrl+C bricht die Konvertierung ab: die\n"
-         "Mutationsdatei bleibt, wie sie war.\n";
+         "Exit-Status: 0 Erfolg, 1 Fehler (einer Datei wenigstens; auch wenn der Bericht\n"
+         "nicht geschrieben werden konnte), 2 falscher Aufruf. Ctrl+C bricht die\n"
+         "Konvertierung ab: die Mutationsdatei bleibt, wie sie war.\n";
 }
 
 std::string progressLine(int perMille, Language language) {
@@ -109,6 +125,15 @@ std::string usageError(UsageProblem problem, std::string_view argument, Language
       text += argument;
       text += french ? " ne vaut que pour une conversion" : " gilt nur f\u00fcr eine Konvertierung";
       break;
+    case UsageProblem::OptionNeedsFolder:
+      text += argument;
+      text += french ? " demande un dossier existant pour plusieurs fichiers de mutation"
+                     : " braucht bei mehreren Mutationsdateien einen bestehenden Ordner";
+      break;
+    case UsageProblem::BadJobCount:
+      text += french ? "-j demande un nombre entier \u00e0 partir de 1"
+                     : "-j braucht eine ganze Zahl ab 1";
+      break;
   }
   text += french ? "\nPour l'aide : orvanto-convert --help\n" : "\nHilfe: orvanto-convert --help\n";
   return text;
@@ -119,6 +144,84 @@ std::string reportNotWritten(std::string_view cause, Language language) {
                          ? "Attention : le rapport n'a pas \u00e9t\u00e9 \u00e9crit : "
                          : "Warnung: Der Bericht wurde nicht geschrieben: ";
   text += cause;
+  return text;
+}
+
+std::string batchProgressLine(std::size_t ended, std::size_t files, int perMille,
+                              Language language) {
+  const bool french = language == Language::French;
+  std::string line = french ? "Progression : " : "Fortschritt: ";
+  line += std::to_string(ended);
+  line += french ? " sur " : " von ";
+  line += std::to_string(files);
+  line += french ? " fichiers, " : " Dateien, ";
+  line += std::to_string(perMille / 10);
+  line += " %";
+  return line;
+}
+
+std::string batchCountsLine(const BatchCounts& counts, bool preview, Language language) {
+  const bool french = language == Language::French;
+  // French agrees with "mutation", feminine.
+  const auto count = [french](std::size_t n, std::string_view german, std::string_view one,
+                              std::string_view many) {
+    std::string part = std::to_string(n) + " ";
+    part += french ? (n == 1 ? one : many) : german;
+    return part;
+  };
+  std::string line = preview ? count(counts.converted, "Vorschauen abgeschlossen",
+                                     "aper\u00e7u termin\u00e9", "aper\u00e7us termin\u00e9s")
+                             : count(counts.converted, "konvertiert", "convertie", "converties");
+  line += ", " + count(counts.failed, "fehlgeschlagen", "en \u00e9chec", "en \u00e9chec");
+  if (counts.cancelled > 0) {
+    line += ", " + count(counts.cancelled, "abgebrochen", "annul\u00e9e", "annul\u00e9es");
+  }
+  if (counts.notBegun > 0) {
+    line += ", " +
+            count(counts.notBegun, "nicht begonnen", "non commenc\u00e9e", "non commenc\u00e9es");
+  }
+  return line;
+}
+
+std::string describeBatchConflict(BatchConflict conflict, std::string_view first,
+                                  std::string_view second, std::string_view name,
+                                  Language language) {
+  const bool french = language == Language::French;
+  std::string text(first);
+  switch (conflict) {
+    case BatchConflict::NamedTwice:
+      text += french ? " : indiqu\u00e9 deux fois comme fichier de mutation ("
+                     : ": zweimal als Mutationsdatei angegeben (";
+      text += second;
+      text += ")";
+      break;
+    case BatchConflict::IsTheOriginal:
+      text += french ? " : est le fichier original " : ": ist die Originaldatei ";
+      text += second;
+      break;
+    case BatchConflict::IsABackup:
+      text += french ? " : est la copie de s\u00e9curit\u00e9 du fichier de mutation "
+                     : ": ist die Sicherung der Mutationsdatei ";
+      text += second;
+      break;
+    case BatchConflict::SameBackup:
+    case BatchConflict::SameReport:
+    case BatchConflict::SameMap: {
+      text += french ? " et " : " und ";
+      text += second;
+      if (conflict == BatchConflict::SameBackup) {
+        text += french ? " : les deux copies de s\u00e9curit\u00e9 s'appelleraient "
+                       : ": beide Sicherungen hiessen ";
+      } else if (conflict == BatchConflict::SameReport) {
+        text += french ? " : les deux rapports s'appelleraient " : ": beide Berichte hiessen ";
+      } else {
+        text += french ? " : les deux cartes s'appelleraient " : ": beide Karten hiessen ";
+      }
+      text += name;
+      break;
+    }
+  }
+  text += french ? " ; rien n'a \u00e9t\u00e9 converti" : "; nichts wurde konvertiert";
   return text;
 }
 

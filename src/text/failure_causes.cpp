@@ -301,6 +301,22 @@ std::string describeReportRefusal(std::string_view reportPath, Language language
                          .in(language));
 }
 
+std::string describeMapRefusal(std::string_view path, Language language) {
+  return fill(pathPattern(language), {path}) +
+         std::string(Words{"die Karte w\u00fcrde eine Datei der Konvertierung ersetzen",
+                           "la carte remplacerait un fichier de la conversion"}
+                         .in(language));
+}
+
+std::string describeMapNamedLikeItsStyle(std::string_view mapPath, Language language) {
+  return fill(pathPattern(language), {mapPath}) +
+         std::string(Words{"der Name der Karte darf nicht auf .qml enden, denn so heisst ihr "
+                           "Stil daneben",
+                           "le nom de la carte ne peut pas finir par .qml : c'est celui de son "
+                           "style \u00e0 c\u00f4t\u00e9"}
+                         .in(language));
+}
+
 std::string describeOtherFailure(std::string_view path, std::string_view detail) {
   std::string cause(path);
   cause += ": ";

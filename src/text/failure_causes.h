@@ -50,6 +50,15 @@ std::string describeOutOfMemory(std::string_view path, Language language = uiLan
 // original, the mutation file or its backup), which it must not replace.
 std::string describeReportRefusal(std::string_view reportPath, Language language = uiLanguage());
 
+// Why a map layer was not written at all: its path, or the path of its style beside it,
+// names a file of the conversion, which it must not replace.
+std::string describeMapRefusal(std::string_view path, Language language = uiLanguage());
+
+// Why a map layer was not written at all: its path ends in ".qml", the name its style
+// takes beside it.
+std::string describeMapNamedLikeItsStyle(std::string_view mapPath,
+                                         Language language = uiLanguage());
+
 // Any other failure: the file and the detail as it came.
 std::string describeOtherFailure(std::string_view path, std::string_view detail);
 

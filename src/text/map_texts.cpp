@@ -13,12 +13,6 @@ struct Text {
   }
 };
 
-constexpr Text kIdentical{"Identisch", "Identique"};
-constexpr Text kRingKept{"Ring belassen", "Anneau laiss\u00e9 tel quel"};
-constexpr Text kRingReplaced{"Ring ersetzt", "Anneau remplac\u00e9"};
-constexpr Text kMarked{"Markiert", "Marqu\u00e9e"};
-constexpr Text kRingBefore{"Ring vor dem Ersetzen", "Anneau avant le remplacement"};
-
 constexpr Text kWindowTitle{"Karte", "Carte"};
 constexpr Text kShowAll{"Alles zeigen", "Tout afficher"};
 constexpr Text kPrevious{"Vorherige", "Pr\u00e9c\u00e9dente"};
@@ -34,18 +28,40 @@ constexpr Text kColon{": ", " : "};
 
 }  // namespace
 
+std::string_view mapLegendLabel(MapLegendEntry entry, Language language) {
+  const bool french = language == Language::French;
+  switch (entry) {
+    case MapLegendEntry::Identical:
+      return french ? "identique" : "identisch";
+    case MapLegendEntry::RingKept:
+      return french ? "anneau laiss\u00e9 tel quel" : "Ring belassen";
+    case MapLegendEntry::RingReplaced:
+      return french ? "anneau remplac\u00e9" : "Ring ersetzt";
+    case MapLegendEntry::Marked:
+      return french ? "marqu\u00e9e" : "markiert";
+    case MapLegendEntry::RingBefore:
+      return french ? "anneau avant son remplacement" : "Ring vor dem Ersetzen";
+    case MapLegendEntry::Split:
+      return french ? "d\u00e9but d'un tron\u00e7on s\u00e9par\u00e9"
+                    : "Beginn eines abgetrennten Teilst\u00fccks";
+    case MapLegendEntry::Warning:
+      return french ? "avertissement" : "Warnung";
+  }
+  return {};
+}
+
 std::string_view mapOutcomeName(MapOutcome outcome, Language language) {
   switch (outcome) {
     case MapOutcome::Identical:
-      return kIdentical.in(language);
+      return mapLegendLabel(MapLegendEntry::Identical, language);
     case MapOutcome::RingKept:
-      return kRingKept.in(language);
+      return mapLegendLabel(MapLegendEntry::RingKept, language);
     case MapOutcome::RingReplaced:
-      return kRingReplaced.in(language);
+      return mapLegendLabel(MapLegendEntry::RingReplaced, language);
     case MapOutcome::Marked:
-      return kMarked.in(language);
+      return mapLegendLabel(MapLegendEntry::Marked, language);
     case MapOutcome::RingBefore:
-      return kRingBefore.in(language);
+      return mapLegendLabel(MapLegendEntry::RingBefore, language);
   }
   return {};
 }

@@ -40,6 +40,8 @@ std::string_view warningCodeName(WarningCode code) {
       return "W_UTF8_IN_8BIT_FILE";
     case WarningCode::MixedLineEnds:
       return "W_MIXED_LINE_ENDS";
+    case WarningCode::MapWithoutCrs:
+      return "W_MAP_NO_CRS";
   }
   return "W_UNKNOWN";
 }
@@ -133,6 +135,11 @@ std::string warningText(const Warning& warning, Language language) {
     case WarningCode::MixedLineEnds:
       return french ? "fins de ligne LF et CR LF m\u00e9lang\u00e9es (pour information)"
                     : "Zeilenenden LF und CR LF gemischt (zur Information)";
+    case WarningCode::MapWithoutCrs:
+      return french ? "les coordonn\u00e9es de la carte ne sont ni toutes en MN95 ni toutes en "
+                      "MN03 : la couche ne nomme aucun syst\u00e8me de coordonn\u00e9es"
+                    : "die Koordinaten der Karte liegen weder alle in LV95 noch alle in LV03: "
+                      "die Kartenebene nennt kein Koordinatensystem";
   }
   return {};
 }

@@ -31,8 +31,9 @@ enum class WarningCode {
   NotText,                  // control bytes, or bytes Windows-1252 leaves undefined
   Utf8InEightBitFile,       // UTF-8 sequences in a file that should be 8-bit
   MixedLineEnds,            // LF and CR LF in one file (for information)
+  MapWithoutCrs,            // the map layer's coordinates are neither all LV95 nor all LV03
 };
-inline constexpr std::size_t kWarningCodeCount = 18;
+inline constexpr std::size_t kWarningCodeCount = 19;
 
 // The code as the report and the manual page name it, e.g. "W_CRS_MISMATCH".
 std::string_view warningCodeName(WarningCode code);

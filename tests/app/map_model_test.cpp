@@ -256,15 +256,15 @@ TEST(MapModel, NamesTheLineUnderThePointerInTheUsersLanguage) {
             "SurfaceCS_Geometrie, Zeile 106: Ring ersetzt (konvertiert Zeile 109, Original "
             "Zeile 29)");
   EXPECT_EQ(model.describe({MapHit::Kind::Line, 0}, Language::French),
-            "SurfaceCS_Geometrie, ligne 106 : Anneau remplac\u00e9 (convertie ligne 109, "
+            "SurfaceCS_Geometrie, ligne 106 : anneau remplac\u00e9 (convertie ligne 109, "
             "original ligne 29)");
   EXPECT_EQ(model.describe({MapHit::Kind::Line, 1}, Language::German),
-            "SurfaceCS_Geometrie, Zeile 106: Markiert (konvertiert Zeile 109)");
+            "SurfaceCS_Geometrie, Zeile 106: markiert (konvertiert Zeile 109)");
   EXPECT_EQ(model.describe({MapHit::Kind::Line, 2}, Language::French),
-            "SurfaceCS_Geometrie, ligne 106 : Anneau avant le remplacement");
-  EXPECT_EQ(text::mapCheckEntry(content->facts(1), Language::German), "Zeile 106: Markiert");
+            "SurfaceCS_Geometrie, ligne 106 : anneau avant son remplacement");
+  EXPECT_EQ(text::mapCheckEntry(content->facts(1), Language::German), "Zeile 106: markiert");
   EXPECT_EQ(text::mapCheckEntry(content->facts(0), Language::French),
-            "Ligne 106 : Anneau remplac\u00e9");
+            "Ligne 106 : anneau remplac\u00e9");
 }
 
 // The grid finds what a plain scan of every line finds, on a seeded sweep of random lines

@@ -98,8 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TestModeOnly", {"-t"}, kBothGerman, kBothFrench},
         UsageCase{"OnePath", {"original.itf"}, kNeedsTwoGerman, kNeedsTwoFrench},
         UsageCase{"TestModeAndOnePath", {"-t", "original.itf"}, kNeedsTwoGerman, kNeedsTwoFrench},
-        UsageCase{
-            "ThreePaths", {"original.itf", "mutation.itf", "third.itf"}, kBothGerman, kBothFrench},
         UsageCase{"UnknownOption",
                   {"-x", "original.itf", "mutation.itf"},
                   "unbekannte Option: -x",
@@ -132,6 +130,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {"strings.rc.csv", "--map=m.geojson"},
                   "--map gilt nur f\u00fcr eine Konvertierung",
                   "--map ne vaut que pour une conversion"},
+        UsageCase{"AStringTableToolWithSeveralPaths",
+                  {"strings.rc", "a.itf", "b.itf"},
+                  kBothGerman,
+                  kBothFrench},
+        UsageCase{"ReportsOfSeveralMutationsInAFile",
+                  {"--report", "r.json", "original.itf", "mutation.itf", "m2.itf"},
+                  "--report braucht bei mehreren Mutationsdateien einen bestehenden Ordner",
+                  "--report demande un dossier existant pour plusieurs fichiers de mutation"},
+        UsageCase{"MapsOfSeveralMutationsInAFile",
+                  {"--map=m.geojson", "original.itf", "mutation.itf", "m2.itf"},
+                  "--map braucht bei mehreren Mutationsdateien einen bestehenden Ordner",
+                  "--map demande un dossier existant pour plusieurs fichiers de mutation"},
+        UsageCase{"NoJobs",
+                  {"-j", "0", "original.itf", "mutation.itf"},
+                  "-j braucht eine ganze Zahl ab 1",
+                  "-j demande un nombre entier \u00e0 partir de 1"},
+        UsageCase{"JobsWithoutCount",
+                  {"original.itf", "mutation.itf", "--jobs"},
+                  "-j braucht eine ganze Zahl ab 1",
+                  "-j demande un nombre entier \u00e0 partir de 1"},
+        UsageCase{"JobsNotANumber",
+                  {"-jx", "original.itf", "mutation.itf"},
+                  "-j braucht eine ganze Zahl ab 1",
+                  "-j demande un nombre entier \u00e0 partir de 1"},
         UsageCase{"PreviewOfAStringTableTool",
                   {"--dry-run", "strings.rc"},
                   "--dry-run gilt nur f\u00fcr eine Konvertierung",
@@ -348,6 +370,67 @@ TEST(ConvertCommand, APreviewWritesOnlyTheReport) {
   EXPECT_EQ(readFile(dir.file("mutation.itf")), mutation);
   EXPECT_EQ(nlohmann::json::parse(readFile(dir.file("r.json")))["result"], "converted");
   EXPECT_EQ(filesIn(dir), (std::vector<std::string>{"mutation.itf", "original.itf", "r.json"}));
+}
+
+// Several mutations against one original: each converted as a run of its own, shown in
+// the order given with its status lines and summary, its report in the folder given, a
+// failure of one stopping none of the others, and one line at the end that counts them.
+TEST(ConvertCommand, ConvertsSeveralMutationsEachAsARunOfItsOwn) {
+  for (const std::string jobs : {"-j1", "--jobs=3"}) {
+    SCOPED_TRACE(jobs);
+    const ScratchDir dir;
+    writeExamplePair(dir);
+    const std::string mutation = readFile(dir.file("mutation.itf"));
+    dir.write("m2.itf", mutation);
+    std::filesystem::create_directory(testing::pathOf(dir.file("reports")));
+    const CommandResult result = runIn(
+        dir, {jobs, "--report", "reports", "original.itf", "mutation.itf", "gone.itf", "m2.itf"});
+    EXPECT_EQ(result.status, 1);
+    // Each converted mutation's block, a blank line between them.
+    const auto block = [](const std::string& name) {
+      std::string text = name;
+      text += "  wird konvertiert\nKonvertierung erfolgreich abgeschlossen\n";
+      text += kExampleSummaryGerman;
+      return text;
+    };
+    EXPECT_EQ(result.out, block("mutation.itf") + "\n" + block("m2.itf") +
+                              "\n2 konvertiert, 1 fehlgeschlagen\n");
+    EXPECT_NE(result.err.find("gone.itf"), std::string::npos) << result.err;
+    for (const std::string name : {"mutation.itf", "m2.itf"}) {
+      EXPECT_EQ(readFile(dir.file(name)), readFile(kExamplesDir + "/expected.itf")) << name;
+      const nlohmann::json report =
+          nlohmann::json::parse(readFile(dir.file("reports/" + name + ".report.json")));
+      EXPECT_EQ(report["result"], "converted");
+    }
+    EXPECT_EQ(nlohmann::json::parse(readFile(dir.file("reports/gone.itf.report.json")))["result"],
+              "failed");
+  }
+
+  // In French, every one converted.
+  const ScratchDir dir;
+  writeExamplePair(dir);
+  dir.write("m2.itf", readFile(dir.file("mutation.itf")));
+  const CommandResult french =
+      runIn(dir, {"--quiet", "original.itf", "mutation.itf", "m2.itf"}, "fr_CH.UTF-8");
+  EXPECT_EQ(french.status, 0) << french.err;
+  EXPECT_NE(french.out.find("\n2 converties, 0 en \u00e9chec\n"), std::string::npos) << french.out;
+}
+
+// Files of the runs that would meet are refused before anything starts.
+TEST(ConvertCommand, RefusesSeveralMutationsWhoseFilesWouldMeet) {
+  const ScratchDir dir;
+  writeExamplePair(dir);
+  const std::string mutation = readFile(dir.file("mutation.itf"));
+  dir.write("mutation.xyz", mutation);
+  const CommandResult result = runIn(dir, {"original.itf", "mutation.itf", "mutation.xyz"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("mutation.itf und mutation.xyz: beide Sicherungen hiessen "
+                            "mutation.bak; nichts wurde konvertiert"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(filesIn(dir),
+            (std::vector<std::string>{"mutation.itf", "mutation.xyz", "original.itf"}));
 }
 
 TEST(ConvertCommand, QuietLeavesOutTheSummaryOnly) {

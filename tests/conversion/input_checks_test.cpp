@@ -222,6 +222,8 @@ TEST(InputChecks, FindEachKindOfWarningWhereItIs) {
     covered.push_back(c.code);
   }
   for (std::size_t code = 0; code < text::kWarningCodeCount; ++code) {
+    // The map layer's own warning comes from the layer (map_layer_test.cpp).
+    if (static_cast<WarningCode>(code) == WarningCode::MapWithoutCrs) continue;
     EXPECT_NE(std::find(covered.begin(), covered.end(), static_cast<WarningCode>(code)),
               covered.end())
         << text::warningCodeName(static_cast<WarningCode>(code));

@@ -127,3 +127,32 @@ TEST(ReportNotWritten, IsAWarningWithTheCause) {
 
 }  // namespace
 }  // namespace orvanto::text
+
+namespace orvanto::text {
+namespace {
+
+TEST(BatchTexts, CountTheMutationsAndSayWhyNoneStarted) {
+  EXPECT_EQ(batchCountsLine({12, 1, 0, 0}, false, Language::German),
+            "12 konvertiert, 1 fehlgeschlagen");
+  EXPECT_EQ(batchCountsLine({12, 1, 0, 0}, false, Language::French),
+            "12 converties, 1 en \u00e9chec");
+  EXPECT_EQ(batchCountsLine({1, 0, 1, 3}, false, Language::French),
+            "1 convertie, 0 en \u00e9chec, 1 annul\u00e9e, 3 non commenc\u00e9es");
+  EXPECT_EQ(batchCountsLine({2, 0, 2, 1}, false, Language::German),
+            "2 konvertiert, 0 fehlgeschlagen, 2 abgebrochen, 1 nicht begonnen");
+  EXPECT_EQ(batchCountsLine({3, 0, 0, 0}, true, Language::German),
+            "3 Vorschauen abgeschlossen, 0 fehlgeschlagen");
+  EXPECT_EQ(batchProgressLine(3, 12, 421, Language::German), "Fortschritt: 3 von 12 Dateien, 42 %");
+  EXPECT_EQ(batchProgressLine(3, 12, 421, Language::French),
+            "Progression : 3 sur 12 fichiers, 42 %");
+  EXPECT_EQ(describeBatchConflict(BatchConflict::SameBackup, "m17.itf", "m17.xyz", "m17.bak",
+                                  Language::German),
+            "m17.itf und m17.xyz: beide Sicherungen hiessen m17.bak; nichts wurde konvertiert");
+  EXPECT_EQ(describeBatchConflict(BatchConflict::IsABackup, "m17.bak", "m17.itf", "m17.bak",
+                                  Language::French),
+            "m17.bak : est la copie de s\u00e9curit\u00e9 du fichier de mutation m17.itf ; rien "
+            "n'a \u00e9t\u00e9 converti");
+}
+
+}  // namespace
+}  // namespace orvanto::text

@@ -104,8 +104,8 @@ void paintMapFrame(QPainter& painter, const MapFrame& frame) {
     if (!points.empty()) painter.drawPoints(points.data(), static_cast<int>(points.size()));
   }
   if (frame.warnings.empty()) return;
-  painter.setPen(QPen(colourOf(kWarningColour), 1));
-  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(colourOf(kWarningColour));
   for (const PixelPoint& point : frame.warnings) {
     painter.drawEllipse(QPoint(point.x, point.y), 4, 4);
   }

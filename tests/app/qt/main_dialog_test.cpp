@@ -890,11 +890,11 @@ class MainDialogTest : public QObject {
     orvanto::app::MapModel& model = window->model();
 
     const QHash<QString, QString> legend = {
-        {"legendMarked", "Markiert (2)"},
+        {"legendMarked", "markiert (2)"},
         {"legendRingReplaced", "Ring ersetzt (1)"},
         {"legendRingBefore", "Ring vor dem Ersetzen (1)"},
         {"legendRingKept", "Ring belassen (0)"},
-        {"legendIdentical", "Identisch (2)"},
+        {"legendIdentical", "identisch (2)"},
         {"legendWarnings",
          "Warnungen (" + QString::number(model.content().warnings().size()) + ")"}};
     for (auto entry = legend.begin(); entry != legend.end(); ++entry) {
@@ -919,7 +919,7 @@ class MainDialogTest : public QObject {
     };
     const std::array<double, 2> onLine11 = model.pixelOf({2600005, 1200000});
     hover(onLine11);
-    QCOMPARE(pointer->text(), QStringLiteral("SurfaceCS_Geometrie, Zeile 90: Identisch "
+    QCOMPARE(pointer->text(), QStringLiteral("SurfaceCS_Geometrie, Zeile 90: identisch "
                                              "(konvertiert Zeile 90, Original Zeile 14)"));
     // Turned off, it is no longer found.
     control<QCheckBox>(window, "legendIdentical")->click();
