@@ -16,10 +16,11 @@ namespace orvanto::app {
 class MapContent;
 }
 
-// The main dialog's behaviour, without any toolkit: the two paths and the mode, the
-// captions, the rules for picked and dropped files, and the start button. A view (Qt, or a
-// native one) lays out the controls, hands the user's actions to the controller and shows
-// what the controller tells it through DialogView.
+// The main dialog's behaviour, without any toolkit: the two paths and the mode, the table
+// of captions, the rules for picked and dropped files, the start and preview buttons, and
+// the map of the last run (app/map_model.h). A view (Qt, or a native one) lays out the
+// controls, hands the user's actions to the controller and shows what the controller tells
+// it through DialogView.
 //
 // Encodings: paths are byte strings in the system's encoding of file names and are never
 // converted (on Windows that is UTF-8, which the file layer turns into the system's UTF-16);
@@ -123,8 +124,8 @@ class DialogView {
   virtual void showStatus(const StatusLine& status) = 0;
   // True while a run is under way: the start button is a cancel button (caption
   // DialogTexts::cancelButton) that calls DialogController::cancel(); Escape and the close
-  // box cancel the run instead of ending the dialog; the pickers, drops and the close
-  // button take nothing. False again before any message.
+  // box cancel the run instead of ending the dialog; the pickers, drops, the preview button
+  // and the close button take nothing. False again before any message.
   virtual void showRunning(bool running) = 0;
   // The share of the run done, in per mille, on a progress bar; none: no bar. A run that
   // ends within half a second shows none.
