@@ -238,6 +238,7 @@ std::unique_ptr<geometry::SharedOriginal> readShared(const BatchRequest& request
   std::unique_ptr<geometry::SharedOriginal> shared;
   try {
     platform::LineReader original(request.original);
+    original.cancelWaitsWith(request.cancel);
     if (progress != nullptr) {
       progress->setOriginalSize(original.size());
       original.countBytesInto(&progress->originalBytesRead());

@@ -139,6 +139,15 @@ class ConversionReport::File {
     m_json.key("warnings");
     m_json.arrayBegin();
     for (const text::Warning& warning : report.m_warnings) writeWarning(warning);
+    // The files of an interrupted earlier run, one warning each (also under "leftovers").
+    for (const std::string& path : summary.leftovers) {
+      m_json.objectBegin();
+      m_json.attribute("code", text::kLeftoverFilesCode);
+      m_json.attribute("file", "mutation");
+      m_json.nullAttribute("line");
+      m_json.attribute("text", text::leftoverText(path));
+      m_json.objectEnd();
+    }
     m_json.arrayEnd();
 
     m_json.attribute("result", outcome == RunOutcome::Converted ? "converted"

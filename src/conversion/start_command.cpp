@@ -148,6 +148,8 @@ RunResult convertMutationFile(const Request& request, const StatusCallback& stat
     rewrite.emplace(request.mutation, backupName(request.mutation), request.original);
     platform::LineReader& mutation = rewrite->start();
     platform::LineReader original(request.original);
+    // An original read from a pipe may keep a read waiting: a cancel still stops it.
+    original.cancelWaitsWith(request.cancel);
     // Before anything is written: both must be transfer files.
     refuseUnlessTransferFile(original, request.original);
     refuseUnlessTransferFile(mutation, request.mutation);

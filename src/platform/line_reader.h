@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cancel_token.h"
 #include "platform/raw_file.h"
 
 namespace orvanto::platform {
@@ -79,6 +80,9 @@ class LineReader {
   // first time, as it reads it: bytes read again after a seek back are not counted twice.
   // Another thread may read the counter meanwhile (progress); null stops the counting.
   void countBytesInto(std::atomic<std::uint64_t>* counter) noexcept { m_counter = counter; }
+
+  // A read that waits for bytes from a pipe looks at `cancel` (RawFile::cancelWaitsWith).
+  void cancelWaitsWith(const CancelToken* cancel) noexcept { m_file.cancelWaitsWith(cancel); }
 
   // The size of the file (see RawFile::size), or of the bytes of a reader made by fromBytes.
   std::uint64_t size() const noexcept { return m_inMemory ? m_memory.size() : m_file.size(); }

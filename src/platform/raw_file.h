@@ -6,6 +6,8 @@
 
 namespace orvanto::platform {
 
+class CancelToken;
+
 // What tells one file from another, and a file from itself after a change: its volume, its
 // number on the volume, its size and the time of its last change. Two stamps are equal when
 // one file stands under both and was not written between them.
@@ -45,6 +47,11 @@ class RawFile {
 
   // Reads up to size bytes; returns 0 only at the end of the file.
   std::size_t read(char* buffer, std::size_t size);
+  // While `cancel` is set, a read that waits for bytes which have not come yet (from a pipe)
+  // looks at it every 50 ms and throws Cancelled once it is requested. A plain file's reads
+  // never wait so. (On Windows reads do not look at it.) Null: reads wait as long as it
+  // takes.
+  void cancelWaitsWith(const CancelToken* cancel) noexcept { m_cancel = cancel; }
   // Writes all bytes or throws.
   void writeAll(const char* data, std::size_t size);
   // Sets the position, counted from the start of the file.
@@ -66,8 +73,10 @@ class RawFile {
   void* m_handle = nullptr;  // the HANDLE; null when closed
 #else
   int m_fd = -1;
+  bool m_mayWait = false;  // not a plain file: a read may wait for bytes to come
 #endif
   std::string m_path;
+  const CancelToken* m_cancel = nullptr;
 };
 
 }  // namespace orvanto::platform

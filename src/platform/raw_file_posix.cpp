@@ -1,11 +1,13 @@
 #include "platform/raw_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/cancel_token.h"
 #include "platform/fault_injection.h"
 #include "platform/file_error.h"
 #include "platform/file_stamp_posix.h"
@@ -44,9 +46,14 @@ RawFile::RawFile(const std::string& path, Mode mode) : m_path(path) {
     closeQuietly();
     fail(path, operation, EISDIR);
   }
+  m_mayWait = !S_ISREG(info.st_mode);
 }
 
-RawFile::RawFile(RawFile&& other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path)) {
+RawFile::RawFile(RawFile&& other) noexcept
+    : m_fd(other.m_fd),
+      m_mayWait(other.m_mayWait),
+      m_path(std::move(other.m_path)),
+      m_cancel(other.m_cancel) {
   other.m_fd = -1;
 }
 
@@ -54,7 +61,9 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
   if (this != &other) {
     closeQuietly();
     m_fd = other.m_fd;
+    m_mayWait = other.m_mayWait;
     m_path = std::move(other.m_path);
+    m_cancel = other.m_cancel;
     other.m_fd = -1;
   }
   return *this;
@@ -65,6 +74,17 @@ RawFile::~RawFile() { closeQuietly(); }
 std::size_t RawFile::read(char* buffer, std::size_t size) {
   if (int injected = faults::readError(m_path, size); injected != 0)
     fail(m_path, FileOperation::Read, injected);
+  if (m_mayWait && m_cancel != nullptr) {
+    // Waits for bytes in slices, so that a cancel is seen while none come.
+    constexpr int kSliceMilliseconds = 50;
+    pollfd ready{m_fd, POLLIN, 0};
+    for (;;) {
+      m_cancel->throwIfRequested();
+      const int got = ::poll(&ready, 1, kSliceMilliseconds);
+      if (got > 0) break;
+      if (got < 0 && errno != EINTR) fail(m_path, FileOperation::Read, errno);
+    }
+  }
   for (;;) {
     const ssize_t got = ::read(m_fd, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);

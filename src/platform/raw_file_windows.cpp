@@ -55,7 +55,7 @@ RawFile::RawFile(const std::string& path, Mode mode) : m_path(path) {
 }
 
 RawFile::RawFile(RawFile&& other) noexcept
-    : m_handle(other.m_handle), m_path(std::move(other.m_path)) {
+    : m_handle(other.m_handle), m_path(std::move(other.m_path)), m_cancel(other.m_cancel) {
   other.m_handle = nullptr;
 }
 
@@ -64,6 +64,7 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
     closeQuietly();
     m_handle = other.m_handle;
     m_path = std::move(other.m_path);
+    m_cancel = other.m_cancel;
     other.m_handle = nullptr;
   }
   return *this;

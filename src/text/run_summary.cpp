@@ -139,7 +139,8 @@ std::string joinedDetails(const WarningCounts& warnings, std::uint64_t count) {
 }
 
 // The headline of a kind of warning, with its count where it has one.
-std::string headline(const WarningCounts& warnings, const ConversionCounts& summary, Language language) {
+std::string headline(const WarningCounts& warnings, const ConversionCounts& summary,
+                     Language language) {
   const bool french = language == Language::French;
   const std::uint64_t n = warnings.count;
   switch (warnings.code) {
@@ -232,6 +233,16 @@ std::string qualified(const std::string& table, const std::string& topic,
 
 }  // namespace
 
+std::string leftoverText(const std::string& path, Language language) {
+  std::string text =
+      language == Language::French
+          ? "fichier d'une conversion interrompue \u00e0 c\u00f4t\u00e9 du fichier de "
+            "mutation, non supprim\u00e9, \u00e0 v\u00e9rifier : "
+          : "Datei eines unterbrochenen Laufs neben der Mutationsdatei, nicht "
+            "gel\u00f6scht, bitte pr\u00fcfen: ";
+  return text + path;
+}
+
 std::string leftoversWarning(const std::vector<std::string>& leftovers, Language language) {
   const bool one = leftovers.size() == 1;
   std::string line = warningStart(language);
@@ -252,7 +263,7 @@ std::string leftoversWarning(const std::vector<std::string>& leftovers, Language
     if (i > 0) line += ", ";
     line += leftovers[i];
   }
-  return line + ". [W_LEFTOVER_FILES]";
+  return line + ". [" + std::string(kLeftoverFilesCode) + "]";
 }
 
 std::vector<std::string> summaryLines(const ConversionCounts& summary, Language language) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/text_catalogue.h"
@@ -70,7 +71,13 @@ void addWarning(ConversionCounts& summary, const Warning& warning);
 // emptied of lines, the new object numbers; then each kind of warning once, with its
 // count, the first lines and its code. A table's name is qualified by its topic
 // ("Topic.Table") where it stands more than once.
-std::vector<std::string> summaryLines(const ConversionCounts& summary, Language language = uiLanguage());
+std::vector<std::string> summaryLines(const ConversionCounts& summary,
+                                      Language language = uiLanguage());
+
+// One file of an interrupted earlier run, as the report's list of warnings gives it (code
+// W_LEFTOVER_FILES).
+std::string leftoverText(const std::string& path, Language language = uiLanguage());
+inline constexpr std::string_view kLeftoverFilesCode = "W_LEFTOVER_FILES";
 
 // The warning that names the files of an interrupted earlier run (see ConversionCounts).
 std::string leftoversWarning(const std::vector<std::string>& leftovers,

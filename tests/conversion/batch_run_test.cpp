@@ -23,6 +23,15 @@ namespace {
 using testing::readFile;
 using testing::ScratchDir;
 
+// `stem`, the number, `ending`: "m3.itf". (Built by appending: GCC 12 warns, wrongly, about
+// the chain of + it takes otherwise.)
+std::string numbered(const char* stem, std::size_t number, const char* ending) {
+  std::string name = stem;
+  name += std::to_string(number);
+  name += ending;
+  return name;
+}
+
 std::string realFile(const std::string& name) {
   return readFile(std::string(ORVANTO_REAL_FILES_DIR) + "/" + name);
 }
@@ -72,8 +81,8 @@ std::vector<RunFiles> separateRuns(const std::string& original,
     const ScratchDir dir;
     Request request;
     request.original = dir.write("original.itf", original);
-    request.mutation = dir.write("m" + std::to_string(i) + ".itf", mutations[i]);
-    request.reportPath = dir.file("m" + std::to_string(i) + ".report.json");
+    request.mutation = dir.write(numbered("m", i, ".itf"), mutations[i]);
+    request.reportPath = dir.file(numbered("m", i, ".report.json"));
     const RunResult result = runStartCommand(request);
     runs.push_back(filesOf(dir, request.mutation, request.reportPath, result.succeeded));
   }
@@ -87,8 +96,8 @@ std::vector<RunFiles> batchRun(const std::string& original,
   BatchRequest request;
   request.original = dir.write("original.itf", original);
   for (std::size_t i = 0; i < mutations.size(); ++i) {
-    request.mutations.push_back(dir.write("m" + std::to_string(i) + ".itf", mutations[i]));
-    request.reportPaths.push_back(dir.file("m" + std::to_string(i) + ".report.json"));
+    request.mutations.push_back(dir.write(numbered("m", i, ".itf"), mutations[i]));
+    request.reportPaths.push_back(dir.file(numbered("m", i, ".report.json")));
   }
   request.jobs = jobs;
   request.memoryBudget = budget;
@@ -120,7 +129,7 @@ void expectSameAsSeparateRuns(const std::string& original,
   for (const unsigned jobs : {1u, 2u, 3u}) {
     for (const std::uint64_t budget :
          {std::uint64_t{1} << 40, std::uint64_t{0}, std::uint64_t{original.size() / 3}}) {
-      SCOPED_TRACE("jobs " + std::to_string(jobs) + ", budget " + std::to_string(budget));
+      SCOPED_TRACE(numbered("jobs ", jobs, ", budget ") + std::to_string(budget));
       const std::vector<RunFiles> runs = batchRun(original, mutations, jobs, budget);
       ASSERT_EQ(runs.size(), expected.size());
       for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -228,13 +237,13 @@ TEST(BatchRun, ACancelLeavesTheMutationsNotYetDoneAsTheyWere) {
   const std::string federal = realFile("solothurn-dm01-lv95.itf");
   const testing::CantonalPair pair = testing::cantonalPair(federal, 1);
   for (const unsigned jobs : {1u, 2u}) {
-    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    SCOPED_TRACE(numbered("jobs ", jobs, ""));
     const ScratchDir dir;
     platform::CancelToken cancel;
     BatchRequest request;
     request.original = dir.write("original.itf", pair.files.original);
     for (int i = 0; i < 6; ++i) {
-      request.mutations.push_back(dir.write("m" + std::to_string(i) + ".itf", pair.files.mutation));
+      request.mutations.push_back(dir.write(numbered("m", i, ".itf"), pair.files.mutation));
     }
     request.jobs = jobs;
     request.memoryBudget = std::uint64_t{1} << 40;

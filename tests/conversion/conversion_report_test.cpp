@@ -405,6 +405,25 @@ TEST(ConversionReport, NumbersTheReferenceLinesAfterATableTheOriginalLacks) {
 }
 
 // The model line decides the model; a file without one renames nothing.
+// Files of an interrupted earlier run beside the mutation are listed, and each is a warning
+// of its own among the others.
+TEST(ConversionReport, ListsTheFilesOfAnInterruptedRunAmongTheWarnings) {
+  ReportedRun run;
+  const std::string leftover = run.dir.write("mutation.itf~0badcafe.tmp", "SCNT\r\n");
+  runWithReport(run, readFile(kExamplesDir + "/original.itf"),
+                readFile(kExamplesDir + "/mutation.itf"));
+  ASSERT_TRUE(run.report);
+  const Json& report = *run.report;
+  EXPECT_EQ(report["leftovers"], Json::array({leftover}));
+  const Json& warnings = report["warnings"];
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.back()["code"], "W_LEFTOVER_FILES");
+  EXPECT_EQ(warnings.back()["file"], "mutation");
+  EXPECT_EQ(warnings.back()["line"], nullptr);
+  EXPECT_NE(warnings.back()["text"].get<std::string>().find(leftover), std::string::npos);
+  EXPECT_EQ(readFile(leftover), "SCNT\r\n");
+}
+
 TEST(ConversionReport, NamesTheModelOfTheMutation) {
   const struct {
     std::string modelLine;

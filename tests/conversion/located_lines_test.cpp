@@ -160,10 +160,18 @@ TEST(Preview, WritesNothingButTheReport) {
         dir.write("mutation.itf", readFile(kExamplesDir + "/mutation.itf"));
     if (earlierBackup) dir.write("mutation.bak", "the backup of an earlier run\r\n");
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    std::vector<std::pair<std::string, std::string>> before;
+    // Each file's bytes and its time of the last change as the file system kept it (the
+    // Windows build's C library keeps whole seconds).
+    struct Kept {
+      std::string path;
+      std::string bytes;
+      std::filesystem::file_time_type changed;
+    };
+    std::vector<Kept> before;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
       std::filesystem::last_write_time(entry.path(), old);
-      before.emplace_back(testing::bytesOf(entry.path()), readFile(testing::bytesOf(entry.path())));
+      before.push_back({testing::bytesOf(entry.path()), readFile(testing::bytesOf(entry.path())),
+                        std::filesystem::last_write_time(entry.path())});
     }
 
     Request request{original, mutation};
@@ -182,9 +190,10 @@ TEST(Preview, WritesNothingButTheReport) {
     EXPECT_EQ(result.summary.areaTables[0].marked, 2u);
     EXPECT_EQ(result.summary.newObjectCount, 1u);
     EXPECT_TRUE(std::filesystem::exists(testing::pathOf(dir.file("report.json"))));
-    for (const auto& [path, bytes] : before) {
-      EXPECT_EQ(readFile(path), bytes) << path;
-      EXPECT_EQ(std::filesystem::last_write_time(testing::pathOf(path)), old) << path;
+    for (const Kept& file : before) {
+      EXPECT_EQ(readFile(file.path), file.bytes) << file.path;
+      EXPECT_EQ(std::filesystem::last_write_time(testing::pathOf(file.path)), file.changed)
+          << file.path;
     }
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))

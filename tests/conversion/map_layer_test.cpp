@@ -43,7 +43,7 @@ using testing::ScratchDir;
 
 const std::string kExamplesDir = testing::bytesOf(
     std::filesystem::path(ORVANTO_FIXTURES_DIR).parent_path().parent_path() / "examples");
-const std::string kRegressionPairDir = ORVANTO_SHARED_DATA_DIR "/regressions/two-thread-hang";
+const std::string kRegressionPairDir = ORVANTO_REGRESSIONS_DIR "/two-thread-hang";
 
 const std::set<std::string> kPieceOutcomes = {"identical", "ringKept", "ringReplaced", "marked"};
 
@@ -325,7 +325,7 @@ TEST(MapLayer, OfTheExamplePairDrawsEveryPieceAsWritten) {
 // rings replaced; every feature as written.
 TEST(MapLayer, OfARealPairDrawsEveryPieceAsWritten) {
   ASSERT_TRUE(std::filesystem::exists(kRegressionPairDir + "/mutation.itf"))
-      << kRegressionPairDir << " is missing (ORVANTO_SHARED_DATA_DIR)";
+      << kRegressionPairDir << " is missing (ORVANTO_REGRESSIONS_DIR)";
   MappedRun run;
   runWithMap(run, readFile(kRegressionPairDir + "/original.itf"),
              readFile(kRegressionPairDir + "/mutation.itf"));
@@ -867,7 +867,7 @@ TEST(MapLayerInGdal, ReadsTheCoordinateSystemTheFeaturesAndTheirProperties) {
   GTEST_SKIP() << "the Windows build has no ogrinfo";
 #else
   ASSERT_TRUE(std::filesystem::exists(kRegressionPairDir + "/mutation.itf"))
-      << kRegressionPairDir << " is missing (ORVANTO_SHARED_DATA_DIR)";
+      << kRegressionPairDir << " is missing (ORVANTO_REGRESSIONS_DIR)";
   const Output version = run("ogrinfo --version");
   ASSERT_EQ(version.status, 0) << "ogrinfo (Debian package gdal-bin, which "
                                   "scripts/install-deps.sh installs) is missing: "

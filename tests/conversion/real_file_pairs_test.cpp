@@ -56,6 +56,18 @@ std::string contentLines(const std::string& bytes) {
   return content;
 }
 
+// The pair on which the conversion on two threads of a landed version never ended (the
+// loader's worker waited in a busy loop): it converts on two threads, under the watchdog,
+// to the bytes of one thread and of the plain converter, and gives no warning about the
+// input besides what its edits do.
+TEST(RegressionPair, TheTwoThreadHangConvertsAlikeOnOneAndTwoThreads) {
+  const std::string folder = std::string(ORVANTO_REGRESSIONS_DIR) + "/two-thread-hang";
+  FilePair pair{readFile(folder + "/original.itf"), readFile(folder + "/mutation.itf")};
+  const InMemoryConversion converted = expectSameConversions(pair, "the two-thread hang pair");
+  EXPECT_TRUE(converted.converted);
+  EXPECT_GT(converted.counts.identical, 5000u);
+}
+
 class RealFilePair : public ::testing::TestWithParam<const char*> {};
 
 // What the pair helper makes: both files with every table of the catalogue in catalogue

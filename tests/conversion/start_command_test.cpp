@@ -4,8 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -168,6 +180,74 @@ TEST(StartCommand, RefusesAFileThatIsNoTransferFile) {
   }
   text::setUiLanguage(before);
 }
+
+#if !defined(_WIN32)
+// An original read from a pipe that stops sending keeps a read waiting: a cancel ends the
+// run all the same, on one thread and on two, and leaves the mutation as it was. The pipe is
+// closed only after the run has returned, so a run that waited for it would never end (the
+// test's time limit catches that).
+TEST(StartCommand, ACancelEndsARunThatWaitsForThePipeOfItsOriginal) {
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
+  for (const bool oneThread : {true, false}) {
+    SCOPED_TRACE(oneThread ? "one thread" : "two threads");
+    if (oneThread) {
+      ::setenv("ORVANTO_THREADS", "1", 1);
+    } else {
+      ::unsetenv("ORVANTO_THREADS");
+    }
+    ScratchDir dir;
+    const std::string mutation =
+        dir.write("m.itf", crlfLines({"SCNT", "MODL MD01MOMN95FR24F", "TOPI Couverture_du_sol",
+                                      "TABL SurfaceCS_Geometrie", "OBJE 1 a", "STPT 1 1",
+                                      "LIPT 2 2", "ELIN", "ETAB", "ETOP", "EMOD", "ENDE"}));
+    const std::string pipe = dir.file("original.itf");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool runEnded = false;
+    // The original's head (more than the 64 KiB the run looks at before it begins), and
+    // then nothing, until the run has ended.
+    std::thread sender([&] {
+      const int fd = ::open(pipe.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      std::string head = crlfLines({"SCNT", "MODL MD01MOMN95FR24F"});
+      for (int i = 0; i < 2000; ++i) head += "COMM a line of the header, number " + std::to_string(i) + "\r\n";
+      head += crlfLines({"TOPI Couverture_du_sol"});
+      // The run may close its end before all of it is read (EPIPE, SIGPIPE ignored).
+      [[maybe_unused]] const ssize_t written = ::write(fd, head.data(), head.size());
+      std::unique_lock<std::mutex> held(lock);
+      changed.wait(held, [&] { return runEnded; });
+      ::close(fd);
+    });
+    platform::CancelToken cancel;
+    Request request{pipe, mutation};
+    request.cancel = &cancel;
+    // A moment after the run is under way it waits for the original's table in the pipe;
+    // then comes the cancel.
+    std::thread canceller;
+    const RunResult result = runStartCommand(request, [&](const std::string&) {
+      if (canceller.joinable()) return;
+      canceller = std::thread([&] {
+        std::unique_lock<std::mutex> held(lock);
+        changed.wait_for(held, std::chrono::milliseconds(200), [&] { return runEnded; });
+        cancel.request();
+      });
+    });
+    {
+      const std::lock_guard<std::mutex> held(lock);
+      runEnded = true;
+    }
+    changed.notify_all();
+    if (canceller.joinable()) canceller.join();
+    sender.join();
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_TRUE(result.cancelled) << result.cause;
+    EXPECT_EQ(fileNames(dir.path().string()), (std::vector<std::string>{"m.itf", "original.itf"}));
+  }
+  ::unsetenv("ORVANTO_THREADS");
+  ::signal(SIGPIPE, previous);
+}
+#endif
 
 // An empty original row says that no original file was chosen, before anything is done.
 TEST(StartCommand, SaysSoWhenNoOriginalIsChosen) {
