@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/map_collector.h"
+#include "app/map_model.h"
 #include "conversion/run_progress.h"
 #include "conversion/start_command.h"
 #include "platform/cancel_token.h"
@@ -36,6 +38,7 @@ struct StartOutcome {
   std::string cause;       // on failure: which file, what went wrong (local encoding)
   std::vector<std::string> summary = {};  // a conversion's summary lines (UTF-8)
   bool reportWritten = false;
+  std::shared_ptr<const MapContent> map = {};  // of a conversion that succeeded
 };
 
 // A run under way: the engine on a thread of its own, and the ticker of its progress.
@@ -44,36 +47,53 @@ struct DialogController::Run {
   conversion::RunProgress progress;
   std::thread thread;
   std::optional<conversion::ProgressTicker> ticker;
+  MapCollector map;  // told what the conversion does, on the run's thread
 };
 
 namespace {
 
+// The caption of each control, in the order the views label them.
+constexpr std::pair<DialogControl, text::Caption> kCaptionTable[] = {
+    {DialogControl::Window, text::Caption::WindowTitle},
+    {DialogControl::Heading, text::Caption::SelectFiles},
+    {DialogControl::OriginalLabel, text::Caption::OriginalFile},
+    {DialogControl::MutationLabel, text::Caption::MutationFile},
+    {DialogControl::SelectOriginal, text::Caption::SelectFile},
+    {DialogControl::SelectMutation, text::Caption::SelectFile},
+    {DialogControl::StatusLabel, text::Caption::StatusLabel},
+    {DialogControl::SaveReport, text::Caption::SaveReport},
+    {DialogControl::Map, text::Caption::Map},
+    {DialogControl::Start, text::Caption::StartConversion},
+    {DialogControl::Preview, text::Caption::Preview},
+    {DialogControl::Close, text::Caption::Close},
+};
+
 // The one place that reads the text catalogue: every caption and message of the dialog in
 // the user's language.
+std::vector<ControlCaption> captionsInUserLanguage() {
+  std::vector<ControlCaption> captions;
+  for (const auto& [control, caption] : kCaptionTable) {
+    captions.push_back({control, std::string(text::caption(caption))});
+  }
+  return captions;
+}
+
 DialogTexts textsInUserLanguage() {
-  using text::Caption;
   DialogTexts result;
-  result.windowTitle = text::caption(Caption::WindowTitle);
-  result.heading = text::caption(Caption::SelectFiles);
-  result.originalLabel = text::caption(Caption::OriginalFile);
-  result.mutationLabel = text::caption(Caption::MutationFile);
-  result.statusLabel = text::caption(Caption::StatusLabel);
-  result.selectFileButton = text::caption(Caption::SelectFile);
-  result.startButton = text::caption(Caption::StartConversion);
-  result.closeButton = text::caption(Caption::Close);
   result.failureCaption = text::failureCaption();
   result.failureMessage = text::failureMessage();
-  result.saveReportButton = text::caption(Caption::SaveReport);
   result.reportSaveFailure = text::reportSaveFailure();
-  result.cancelButton = text::caption(Caption::Cancel);
+  result.cancelButton = text::caption(text::Caption::Cancel);
   result.language = text::uiLanguage() == text::Language::French ? "fr" : "de";
   return result;
 }
 
 // The one place that drives the engine: hands it the paths, the mode, the report's path
-// (empty: none), the cancel token and the progress, and runs the start command, passing
-// its status texts on as they come. Anything that escapes the engine is a failure.
-StartOutcome runEngine(const conversion::Request& request, const StatusSink& status) {
+// (empty: none), the cancel token, the progress and the map's observer, and runs the start
+// command, passing its status texts on as they come. Anything that escapes the engine is a
+// failure.
+StartOutcome runEngine(const conversion::Request& request, const StatusSink& status,
+                       MapCollector& map) {
   StartOutcome outcome;
   try {
     const conversion::RunResult result = conversion::runStartCommand(request, status);
@@ -82,6 +102,8 @@ StartOutcome runEngine(const conversion::Request& request, const StatusSink& sta
     if (outcome.succeeded && outcome.conversion) {
       outcome.summary = text::summaryLines(result.summary);
       outcome.reportWritten = !request.reportPath.empty() && result.reportFailure.empty();
+      // On the run's thread, so that the dialog stays responsive meanwhile.
+      outcome.map = map.finish();
     }
   } catch (const std::exception& error) {
     outcome = {false, false, true, error.what()};
@@ -104,7 +126,7 @@ std::unique_ptr<platform::TemporaryFile> newReportFile() {
 }  // namespace
 
 DialogController::DialogController(const std::vector<std::string>& arguments)
-    : m_texts(textsInUserLanguage()) {
+    : m_texts(textsInUserLanguage()), m_captions(captionsInUserLanguage()) {
   const CommandLine commandLine = readCommandLine(arguments);
   m_originalFile = commandLine.originalFile;
   m_mutationFile = commandLine.mutationFile;
@@ -127,7 +149,16 @@ DialogController::~DialogController() {
 }
 
 void DialogView::showSummary(const SummaryPanel&) {}
+void DialogView::showMapAvailable(bool) {}
 void DialogView::showProgress(std::optional<int>) {}
+
+const std::string& DialogController::caption(DialogControl control) const {
+  for (const ControlCaption& entry : m_captions) {
+    if (entry.control == control) return entry.caption;
+  }
+  static const std::string none;
+  return none;
+}
 
 const std::vector<FileFilter>& DialogController::fileFilters() {
   static const std::vector<FileFilter> filters = {{"Text File (*.itf)", "*.itf"},
@@ -139,6 +170,17 @@ const std::vector<FileFilter>& DialogController::reportFilters() {
   static const std::vector<FileFilter> filters = {{"JSON (*.json)", "*.json"},
                                                   {"All Files (*.*)", "*.*"}};
   return filters;
+}
+
+std::string DialogController::pickerFolder(FileRow row) const {
+  const std::string& own = row == FileRow::Original ? m_originalFile : m_mutationFile;
+  const std::string& other = row == FileRow::Original ? m_mutationFile : m_originalFile;
+  for (const std::string* path : {&own, &other}) {
+    if (path->empty()) continue;
+    std::string folder = platform::folderPart(*path);
+    if (!folder.empty() && platform::isDirectory(folder)) return folder;
+  }
+  return {};
 }
 
 void DialogController::takePickedFile(FileRow row, const std::string& chosen) {
@@ -165,10 +207,17 @@ bool DialogController::takeDroppedFile(FileRow row, const std::vector<std::strin
   return true;
 }
 
-void DialogController::start() {
+void DialogController::start() { startRun(false); }
+
+void DialogController::preview() { startRun(true); }
+
+void DialogController::startRun(bool dryRun) {
   if (running()) return;
-  // The previous run's summary and report go.
+  // The previous run's summary, report and map go.
   clearSummary();
+  if (std::exchange(m_map, nullptr) != nullptr && m_view != nullptr) {
+    m_view->showMapAvailable(false);
+  }
   m_report.reset();
   m_report = newReportFile();
   m_reportMutation = m_mutationFile;
@@ -182,15 +231,18 @@ void DialogController::start() {
   request.original = m_originalFile;
   request.mutation = m_mutationFile;
   request.testMode = m_testMode;
+  request.dryRun = dryRun;
+  request.observer = &run.map;
   request.reportPath = m_report ? m_report->path() : std::string();
   request.cancel = &run.cancel;
   request.progress = &run.progress;
   if (m_view != nullptr) m_view->showRunning(true);
   try {
-    run.thread = platform::startWorkerThread([this, request] {
-      StartOutcome outcome = runEngine(request, [this](const std::string& text) {
-        post([this, text] { showStatusText(text); });
-      });
+    run.thread = platform::startWorkerThread([this, request, &run] {
+      StartOutcome outcome = runEngine(
+          request,
+          [this](const std::string& text) { post([this, text] { showStatusText(text); }); },
+          run.map);
       post([this, outcome = std::move(outcome)] { finishRun(outcome); });
     });
   } catch (const std::exception& error) {
@@ -290,6 +342,10 @@ void DialogController::finishRun(StartOutcome outcome) {
     m_summaryShown = !outcome.summary.empty();
     if (m_view != nullptr && m_summaryShown) {
       m_view->showSummary({outcome.summary, m_reportSavable});
+    }
+    if (outcome.map && (outcome.map->lineCount() > 0 || !outcome.map->warnings().empty())) {
+      m_map = std::move(outcome.map);
+      if (m_view != nullptr) m_view->showMapAvailable(true);
     }
     return;
   }

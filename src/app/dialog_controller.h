@@ -12,10 +12,15 @@ namespace orvanto::platform {
 class TemporaryFile;
 }
 
-// The main dialog's behaviour, without any toolkit: the two paths and the mode, the
-// captions, the rules for picked and dropped files, and the start button. A view (Qt, or a
-// native one) lays out the controls, hands the user's actions to the controller and shows
-// what the controller tells it through DialogView.
+namespace orvanto::app {
+class MapContent;
+}
+
+// The main dialog's behaviour, without any toolkit: the two paths and the mode, the table
+// of captions, the rules for picked and dropped files, the start and preview buttons, and
+// the map of the last run (app/map_model.h). A view (Qt, or a native one) lays out the
+// controls, hands the user's actions to the controller and shows what the controller tells
+// it through DialogView.
 //
 // Encodings: paths are byte strings in the system's encoding of file names and are never
 // converted (on Windows that is UTF-8, which the file layer turns into the system's UTF-16);
@@ -25,21 +30,36 @@ namespace orvanto::app {
 // The two rows of the dialog that hold a path.
 enum class FileRow { Original, Mutation };
 
-// Every caption of the dialog in the user's language (UTF-8).
+// The window and the controls of the dialog that carry a caption.
+enum class DialogControl {
+  Window,          // the title bar
+  Heading,         // above the two rows
+  OriginalLabel,   // label of the original-file row
+  MutationLabel,   // label of the mutation-file row
+  SelectOriginal,  // the original row's file picker button
+  SelectMutation,  // the mutation row's file picker button
+  StatusLabel,     // label beside the status line
+  SaveReport,      // the button that saves the report of the last run
+  Map,             // the button that opens the map of the last run
+  Start,           // the start button (while no run is under way)
+  Preview,         // the button that runs a preview
+  Close,           // the close button
+};
+
+// A control and its caption in the user's language (UTF-8).
+struct ControlCaption {
+  DialogControl control;
+  std::string caption;
+
+  bool operator==(const ControlCaption&) const = default;
+};
+
+// The dialog's texts that are no control's caption, in the user's language (UTF-8).
 struct DialogTexts {
-  std::string windowTitle;
-  std::string heading;           // above the two rows
-  std::string originalLabel;     // label of the original-file row
-  std::string mutationLabel;     // label of the mutation-file row
-  std::string statusLabel;       // label beside the status line
-  std::string selectFileButton;  // both file pickers' buttons
-  std::string startButton;
-  std::string closeButton;
   std::string failureCaption;  // caption of a failure message
   std::string failureMessage;  // message of a failed conversion
   // "de" or "fr": the language for the toolkit's own texts (file picker, message boxes).
   std::string language;
-  std::string saveReportButton;   // the button that saves the report of the last run
   std::string reportSaveFailure;  // message when the report could not be saved
   std::string cancelButton;       // the start button while a run is under way
 };
@@ -104,8 +124,8 @@ class DialogView {
   virtual void showStatus(const StatusLine& status) = 0;
   // True while a run is under way: the start button is a cancel button (caption
   // DialogTexts::cancelButton) that calls DialogController::cancel(); Escape and the close
-  // box cancel the run instead of ending the dialog; the pickers, drops and the close
-  // button take nothing. False again before any message.
+  // box cancel the run instead of ending the dialog; the pickers, drops, the preview button
+  // and the close button take nothing. False again before any message.
   virtual void showRunning(bool running) = 0;
   // The share of the run done, in per mille, on a progress bar; none: no bar. A run that
   // ends within half a second shows none.
@@ -115,6 +135,10 @@ class DialogView {
   // The summary below the status line, or none (an empty summary). A view without a summary
   // area may leave this as it is: it shows nothing.
   virtual void showSummary(const SummaryPanel& summary);
+  // Whether the last run has a map to open (DialogController::map()): true after a
+  // conversion or a preview that drew something, false again when the next run starts. A
+  // view without a map may leave this as it is.
+  virtual void showMapAvailable(bool available);
   // Called on the run's thread: asks the view to call DialogController::runPending() on its
   // own thread soon (a message to itself). It must not wait for that.
   virtual void wakeUp() = 0;
@@ -140,6 +164,10 @@ class DialogController {
   void setView(DialogView* view);
 
   const DialogTexts& texts() const { return m_texts; }
+  // Every captioned control with its caption, the window's title first: the one table that
+  // the views loop over to label their controls.
+  const std::vector<ControlCaption>& captions() const { return m_captions; }
+  const std::string& caption(DialogControl control) const;
   // The file picker's filter choices: the transfer files first, then all files.
   static const std::vector<FileFilter>& fileFilters();
   // The filter choices of the report's save dialog: JSON files first, then all files.
@@ -151,6 +179,9 @@ class DialogController {
   const std::string& mutationFile() const { return m_mutationFile; }
   bool testMode() const { return m_testMode; }
 
+  // The folder a file picker opens in: the folder of the row's path, else that of the other
+  // row's path, as far as it exists; empty (the toolkit's choice) when neither does.
+  std::string pickerFolder(FileRow row) const;
   // The file picker of `row` was closed: `chosen` is the picked file (the picker accepts
   // only existing files), empty when the user cancelled, which changes nothing. The view
   // is shown the paths either way.
@@ -174,6 +205,10 @@ class DialogController {
   // file of the program's own, which stays until the next start or the end of the
   // controller. Does nothing while a run is under way.
   void start();
+  // The preview button: runs like start() the whole conversion, with its status texts,
+  // summary, report and map, but writes neither the mutation file nor its backup; every
+  // file stays as it was. The status line ends in the preview's own text.
+  void preview();
   // The cancel button, Escape or the close box during a run: the run stops within moments
   // and leaves the mutation file as it was (unless it was already putting its result in
   // place, which it then finishes). Does nothing when no run is under way.
@@ -195,9 +230,15 @@ class DialogController {
   // failure ends in showFailure(). Returns whether the report was saved.
   bool saveReport(const std::string& chosen);
 
+  // The map of the last conversion or preview, gathered as it ran; null before, while a run
+  // is under way, and after a run that failed or drew nothing. A map window keeps it as long
+  // as it is open.
+  std::shared_ptr<const MapContent> map() const { return m_map; }
+
  private:
   struct Run;  // a run under way, on a thread of its own
 
+  void startRun(bool dryRun);
   void clearSummary();
   // Hands `task` to the view's thread; from the run's thread.
   void post(std::function<void()> task);
@@ -206,6 +247,7 @@ class DialogController {
   void finishRun(StartOutcome outcome);
 
   DialogTexts m_texts;
+  std::vector<ControlCaption> m_captions;
   std::string m_originalFile;
   std::string m_mutationFile;
   bool m_testMode = false;
@@ -222,6 +264,7 @@ class DialogController {
   std::string m_reportMutation;                       // the mutation file of that run
   bool m_summaryShown = false;
   bool m_reportSavable = false;
+  std::shared_ptr<const MapContent> m_map;  // of the last run
 };
 
 }  // namespace orvanto::app

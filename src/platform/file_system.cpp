@@ -41,6 +41,8 @@ FolderAndName splitPath(const std::string& path) {
   return {path.substr(0, end + 1), path.substr(end + 1)};
 }
 
+std::string folderPart(const std::string& path) { return splitPath(path).folder; }
+
 std::string fileNameOf(const std::string& path) { return splitPath(path).name; }
 
 std::string pathInFolder(const std::string& folder, const std::string& name) {

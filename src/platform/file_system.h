@@ -76,6 +76,10 @@ std::vector<std::string> namesBeside(const std::string& path, std::string_view t
 // The name in its folder of the file that `path` names: what follows the last separator.
 std::string fileNameOf(const std::string& path);
 
+// The folder part of a path: up to and including its last separator ("/", on Windows also a
+// backslash and ":"); empty for a name without a folder.
+std::string folderPart(const std::string& path);
+
 // The path of `name` in `folder`, with a separator between them where the folder has none
 // at its end.
 std::string pathInFolder(const std::string& folder, const std::string& name);

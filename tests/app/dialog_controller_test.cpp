@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/map_model.h"
 #include "support/held_run.h"
 #include "support/test_files.h"
 #include "text/run_summary.h"
@@ -88,6 +89,7 @@ class RecordingView : public DialogView {
     events.push_back(summary.lines.empty() ? "no summary" : "summary");
     summaries.push_back(summary);
   }
+  void showMapAvailable(bool available) override { maps.push_back(available); }
   // From the run's threads.
   void wakeUp() override {
     {
@@ -112,6 +114,7 @@ class RecordingView : public DialogView {
   std::vector<Failure> failures;
   std::vector<SummaryPanel> summaries;
   std::vector<std::optional<int>> progress;
+  std::vector<bool> maps;         // what showMapAvailable() was told, in order
   std::size_t throwAtStatus = 0;  // 0: never
 
  private:
@@ -137,31 +140,52 @@ struct LanguageTexts {
   const char* name;
   Language language;
   DialogTexts texts;
-  const char* converting;  // follows the mutation path in the status line
+  std::vector<ControlCaption> captions;  // the window's title first, in the views' order
+  const char* converting;                // follows the mutation path in the status line
   const char* success;
   const char* successTestMode;
 };
 
-const LanguageTexts kGerman{
-    "German",
-    Language::German,
-    {"Mutation", "Dateien ausw\u00e4hlen", "Originaldatei", "Mutationsdatei", "Bearbeitung",
-     "Dateiauswahl...", "Starte Konversion", "Beenden", "Fehler",
-     "Es ist ein Fehler aufgetreten. Konvertierung angebrochen", "de", "Bericht speichern...",
-     "Der Bericht konnte nicht gespeichert werden.", "Abbrechen"},
-    "  wird konvertiert",
-    "Konvertierung erfolgreich abgeschlossen",
-    "Konvertierung im Testmodus erfolgreich abgeschlossen. "};
-const LanguageTexts kFrench{
-    "French",
-    Language::French,
-    {"Mutation", "S\u00e9lection des fichier", "Fichier original", "Fichier de la mutation",
-     "Etat actuel", "S\u00e9lection des fichiers...", "Lancer la conversion", "Fermer", "Erreur",
-     "Un erreur est rouver. Pas de conversion", "fr", "Enregistrer le rapport...",
-     "Le rapport n'a pas pu \u00eatre enregistr\u00e9.", "Annuler"},
-    "  en train de convertir",
-    "Conversion terminer avec succes",
-    "Conversion en mode test terminer avec succes"};
+using Control = DialogControl;
+
+const LanguageTexts kGerman{"German",
+                            Language::German,
+                            {"Fehler", "Es ist ein Fehler aufgetreten. Konvertierung angebrochen",
+                             "de", "Der Bericht konnte nicht gespeichert werden.", "Abbrechen"},
+                            {{Control::Window, "Mutation"},
+                             {Control::Heading, "Dateien ausw\u00e4hlen"},
+                             {Control::OriginalLabel, "Originaldatei"},
+                             {Control::MutationLabel, "Mutationsdatei"},
+                             {Control::SelectOriginal, "Dateiauswahl..."},
+                             {Control::SelectMutation, "Dateiauswahl..."},
+                             {Control::StatusLabel, "Bearbeitung"},
+                             {Control::SaveReport, "Bericht speichern..."},
+                             {Control::Map, "Karte..."},
+                             {Control::Start, "Starte Konversion"},
+                             {Control::Preview, "Vorschau"},
+                             {Control::Close, "Beenden"}},
+                            "  wird konvertiert",
+                            "Konvertierung erfolgreich abgeschlossen",
+                            "Konvertierung im Testmodus erfolgreich abgeschlossen. "};
+const LanguageTexts kFrench{"French",
+                            Language::French,
+                            {"Erreur", "Un erreur est rouver. Pas de conversion", "fr",
+                             "Le rapport n'a pas pu \u00eatre enregistr\u00e9.", "Annuler"},
+                            {{Control::Window, "Mutation"},
+                             {Control::Heading, "S\u00e9lection des fichier"},
+                             {Control::OriginalLabel, "Fichier original"},
+                             {Control::MutationLabel, "Fichier de la mutation"},
+                             {Control::SelectOriginal, "S\u00e9lection des fichiers..."},
+                             {Control::SelectMutation, "S\u00e9lection des fichiers..."},
+                             {Control::StatusLabel, "Etat actuel"},
+                             {Control::SaveReport, "Enregistrer le rapport..."},
+                             {Control::Map, "Carte..."},
+                             {Control::Start, "Lancer la conversion"},
+                             {Control::Preview, "Aper\u00e7u"},
+                             {Control::Close, "Fermer"}},
+                            "  en train de convertir",
+                            "Conversion terminer avec succes",
+                            "Conversion en mode test terminer avec succes"};
 
 void PrintTo(const LanguageTexts& texts, std::ostream* os) { *os << texts.name; }
 
@@ -177,20 +201,15 @@ TEST_P(Captions, AreTheUsersLanguage) {
   const DialogController controller;
   const DialogTexts& texts = controller.texts();
 
-  EXPECT_EQ(texts.windowTitle, expected.texts.windowTitle);
-  EXPECT_EQ(texts.heading, expected.texts.heading);
-  EXPECT_EQ(texts.originalLabel, expected.texts.originalLabel);
-  EXPECT_EQ(texts.mutationLabel, expected.texts.mutationLabel);
-  EXPECT_EQ(texts.statusLabel, expected.texts.statusLabel);
-  EXPECT_EQ(texts.selectFileButton, expected.texts.selectFileButton);
-  EXPECT_EQ(texts.startButton, expected.texts.startButton);
-  EXPECT_EQ(texts.closeButton, expected.texts.closeButton);
   EXPECT_EQ(texts.failureCaption, expected.texts.failureCaption);
   EXPECT_EQ(texts.failureMessage, expected.texts.failureMessage);
   EXPECT_EQ(texts.language, expected.texts.language);
-  EXPECT_EQ(texts.saveReportButton, expected.texts.saveReportButton);
   EXPECT_EQ(texts.reportSaveFailure, expected.texts.reportSaveFailure);
   EXPECT_EQ(texts.cancelButton, expected.texts.cancelButton);
+  EXPECT_EQ(controller.captions(), expected.captions);
+  for (const ControlCaption& entry : expected.captions) {
+    EXPECT_EQ(controller.caption(entry.control), entry.caption);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Captions, ::testing::Values(kGerman, kFrench),
@@ -250,6 +269,50 @@ INSTANTIATE_TEST_SUITE_P(Rows, PickedFile,
                                            PickCase{"OriginalCancelled", FileRow::Original, true},
                                            PickCase{"MutationCancelled", FileRow::Mutation, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The folder a picker opens in: its row's, else the other row's, as far as it exists.
+// Placeholders: {A} a file in folder "a", {B} one in folder "b", {X} a file in a folder that
+// is gone, "" no path.
+struct FolderCase {
+  const char* name;
+  FileRow row;
+  const char* original;
+  const char* mutation;
+  const char* folder;  // whose folder: "{A}", "{B}" or "" (none)
+};
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class PickerFolder : public ControllerTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(PickerFolder, IsTheRowsElseTheOtherRowsFolder) {
+  const FolderCase& c = GetParam();
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.path() / "a");
+  std::filesystem::create_directory(dir.path() / "b");
+  const std::map<std::string, std::string> files = {{"{A}", dir.write("a/o.itf", kOriginal)},
+                                                    {"{B}", dir.write("b/m.itf", kMutation)},
+                                                    {"{X}", dir.file("gone/m.itf")},
+                                                    {"", ""}};
+  DialogController controller;
+  // As a picker or a drop would have set them; a path whose folder went away meanwhile.
+  controller.takePickedFile(FileRow::Original, files.at(c.original));
+  controller.takePickedFile(FileRow::Mutation, files.at(c.mutation));
+
+  // The file's path up to its name ("o.itf" and "m.itf" alike), separator included.
+  const std::string& file = files.at(c.folder);
+  const std::string expected = file.empty() ? "" : file.substr(0, file.size() - 5);
+  EXPECT_EQ(controller.pickerFolder(c.row), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PickerFolder,
+    ::testing::Values(FolderCase{"OwnRow", FileRow::Original, "{A}", "{B}", "{A}"},
+                      FolderCase{"OwnRowOfTheMutation", FileRow::Mutation, "{A}", "{B}", "{B}"},
+                      FolderCase{"OtherRowWhenEmpty", FileRow::Original, "", "{B}", "{B}"},
+                      FolderCase{"OtherRowWhenGone", FileRow::Mutation, "{A}", "{X}", "{A}"},
+                      FolderCase{"NoneWhenBothAreEmpty", FileRow::Original, "", "", ""},
+                      FolderCase{"NoneWhenTheOnlyFolderIsGone", FileRow::Original, "", "{X}", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Dropped files
@@ -799,6 +862,106 @@ TEST_F(ReportTest, WorksWithoutAView) {
   const nlohmann::json report = nlohmann::json::parse(readFile(saved));
   EXPECT_EQ(report["testMode"], true);
   EXPECT_EQ(report["areaTables"][0]["marked"], 2);
+}
+
+// After a conversion the view learns that its map can be opened; the map holds what the run
+// wrote. The next start takes it away; a run that fails has none.
+TEST_F(ReportTest, TheMapOfARunIsOfferedAfterItAndGoesWithTheNextStart) {
+  const auto [original, mutation] = examplePair();
+  DialogController controller({original, mutation});
+  RecordingView view;
+  controller.setView(&view);
+  EXPECT_EQ(controller.map(), nullptr);
+
+  run(controller);
+
+  EXPECT_EQ(view.maps, (std::vector<bool>{true}));
+  const std::shared_ptr<const MapContent> map = controller.map();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->count(MapOutcome::Identical), 2u);
+  EXPECT_EQ(map->count(MapOutcome::RingReplaced), 1u);
+  EXPECT_EQ(map->count(MapOutcome::Marked), 2u);
+  EXPECT_EQ(map->lineCount(), 7u);  // with the piece split off and the ring before
+
+  controller.takePickedFile(FileRow::Original, m_dir.file("gone.itf"));
+  run(controller);
+  EXPECT_EQ(view.maps, (std::vector<bool>{true, false}));
+  EXPECT_EQ(controller.map(), nullptr);
+  // A window that had opened the map keeps it.
+  EXPECT_EQ(map->lineCount(), 7u);
+
+  // A run without any boundary line has nothing to draw.
+  const std::string vdFile = m_dir.write(
+      "vd.itf",
+      crlf({"SCNT", "MODL MD01MOVD_MN95", "TOPI Points_fixesCategorie1", "ETOP", "EMOD", "ENDE"}));
+  controller.takePickedFile(FileRow::Original, original);
+  controller.takePickedFile(FileRow::Mutation, vdFile);
+  run(controller);
+  EXPECT_EQ(view.maps, (std::vector<bool>{true, false}));
+  EXPECT_EQ(controller.map(), nullptr);
+}
+
+// The bytes and the time of last change of a file, or none when it is not there.
+struct FileState {
+  std::optional<std::string> bytes;
+  std::optional<std::filesystem::file_time_type> changed;
+  bool operator==(const FileState&) const = default;
+};
+FileState stateOf(const std::string& path) {
+  const std::filesystem::path file = orvanto::testing::pathOf(path);
+  if (!std::filesystem::exists(file)) return {};
+  return {readFile(path), std::filesystem::last_write_time(file)};
+}
+
+// A preview does the whole run, with its status texts, summary, report and map, and changes
+// no file: neither the mutation file nor its backup (none before, or one of an earlier run).
+TEST_F(ReportTest, APreviewShowsWhatARunWouldDoAndChangesNoFile) {
+  for (const Language language : {Language::German, Language::French}) {
+    SCOPED_TRACE(language == Language::German ? "German" : "French");
+    text::setUiLanguage(language);
+    ScratchDir dir;
+    const std::string original =
+        dir.write("original.itf", readFile(kExamplesDir + "/original.itf"));
+    const std::string mutation =
+        dir.write("mutation.itf", readFile(kExamplesDir + "/mutation.itf"));
+    const std::string backup = dir.file("mutation.bak");
+    DialogController controller({original, mutation});
+    RecordingView view;
+    controller.setView(&view);
+
+    for (const bool afterARun : {false, true}) {
+      SCOPED_TRACE(afterARun ? "after a run" : "first");
+      if (afterARun) run(controller);
+      const FileState mutationBefore = stateOf(mutation);
+      const FileState backupBefore = stateOf(backup);
+      const FileState originalBefore = stateOf(original);
+      view.events.clear();
+      view.statuses.clear();
+
+      controller.preview();
+      controller.waitUntilIdle();
+
+      EXPECT_EQ(stateOf(mutation), mutationBefore);
+      EXPECT_EQ(stateOf(backup), backupBefore);
+      EXPECT_EQ(stateOf(original), originalBefore);
+      EXPECT_EQ(backupBefore.bytes.has_value(), afterARun);
+      const std::string& converting =
+          language == Language::German ? kGerman.converting : kFrench.converting;
+      EXPECT_EQ(view.statuses, (std::vector<StatusLine>{{mutation, converting},
+                                                        {"", std::string(text::previewStatus())}}));
+      EXPECT_EQ(view.events.back(), "summary");
+      EXPECT_TRUE(view.failures.empty());
+      EXPECT_TRUE(controller.canSaveReport());
+      ASSERT_NE(controller.map(), nullptr);
+      EXPECT_EQ(view.maps.back(), true);
+    }
+    // The preview's report is the report of what a run would write.
+    const std::string saved = dir.file("preview.json");
+    ASSERT_TRUE(controller.saveReport(saved));
+    const nlohmann::json report = nlohmann::json::parse(readFile(saved));
+    EXPECT_EQ(report["areaTables"][0]["lines"], 6);
+    EXPECT_EQ(report["areaTables"][0]["identical"], 3);
+  }
 }
 
 TEST(ReportFilters, OfferJsonFilesFirstThenAllFiles) {

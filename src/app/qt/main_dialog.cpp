@@ -1,6 +1,8 @@
 #include "app/qt/main_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/qt/map_window.h"
 #include "app/qt/program_icon.h"
 
 namespace orvanto::app {
@@ -86,8 +89,8 @@ class DialogUnits {
   double m_baseY;
 };
 
-QString defaultPickFile(QWidget* parent, const QString& filter) {
-  return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+QString defaultPickFile(QWidget* parent, const QString& folder, const QString& filter) {
+  return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
 }
 
 QString defaultPickSaveFile(QWidget* parent, const QString& suggested, const QString& filter) {
@@ -113,6 +116,17 @@ template <typename Widget>
 Widget* named(Widget* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
+}
+
+// A label's or a button's text, or a window's title.
+void showCaption(QWidget* widget, const QString& caption) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(caption);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(caption);
+  } else {
+    widget->setWindowTitle(caption);
+  }
 }
 
 }  // namespace
@@ -160,7 +174,21 @@ void MainDialog::buildControls() {
   m_statusLabel = named(new QLabel(this), "statusLabel");
   m_summaryArea = named(new QPlainTextEdit(this), "summaryArea");
   m_saveReportButton = named(new QPushButton(this), "saveReportButton");
+  m_mapButton = named(new QPushButton(this), "mapButton");
+  m_previewButton = named(new QPushButton(this), "previewButton");
   m_progressBar = named(new QProgressBar(this), "progressBar");
+  m_captioned = {{DialogControl::Window, this},
+                 {DialogControl::Heading, m_headingLabel},
+                 {DialogControl::OriginalLabel, m_originalLabel},
+                 {DialogControl::MutationLabel, m_mutationLabel},
+                 {DialogControl::SelectOriginal, m_selectOriginalButton},
+                 {DialogControl::SelectMutation, m_selectMutationButton},
+                 {DialogControl::StatusLabel, m_statusLabel},
+                 {DialogControl::SaveReport, m_saveReportButton},
+                 {DialogControl::Map, m_mapButton},
+                 {DialogControl::Start, m_startButton},
+                 {DialogControl::Preview, m_previewButton},
+                 {DialogControl::Close, m_closeButton}};
 
   // The path fields only show what a picker, the command line or a drop chose; a path longer
   // than the field scrolls. Drops land on the dialog, which decides by the row.
@@ -183,16 +211,18 @@ void MainDialog::buildControls() {
   m_summaryArea->setMinimumWidth(dlu.x(228));
   m_summaryArea->hide();
   m_saveReportButton->hide();
+  m_mapButton->hide();
   // The progress of a run in per mille; it takes the summary's place while a run lasts.
   m_progressBar->setRange(0, 1000);
   m_progressBar->setMinimumWidth(dlu.x(228));
   m_progressBar->hide();
 
-  for (QPushButton* button :
-       {m_selectOriginalButton, m_selectMutationButton, m_closeButton, m_saveReportButton}) {
+  for (QPushButton* button : {m_selectOriginalButton, m_selectMutationButton, m_closeButton,
+                              m_saveReportButton, m_mapButton}) {
     button->setMinimumWidth(dlu.x(72));
   }
   m_startButton->setMinimumWidth(dlu.x(69));
+  m_previewButton->setMinimumWidth(dlu.x(69));
   // No button is the default, not even the last one that had the focus: Enter is handled
   // by keyPressEvent.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
@@ -213,9 +243,20 @@ void MainDialog::buildControls() {
   m_layout->addWidget(m_statusLine, kRowStatus, kColumnField);
   m_layout->addWidget(m_summaryArea, kRowSummary, kColumnField);
   m_layout->addWidget(m_progressBar, kRowSummary, kColumnField, Qt::AlignTop);
-  m_layout->addWidget(m_saveReportButton, kRowSummary, kColumnButton, Qt::AlignTop);
+  // The report's and the map's buttons one below the other, beside the summary.
+  auto* runButtons = new QVBoxLayout;
+  runButtons->setSpacing(dlu.y(3));
+  runButtons->addWidget(m_saveReportButton);
+  runButtons->addWidget(m_mapButton);
+  runButtons->addStretch();
+  m_layout->addLayout(runButtons, kRowSummary, kColumnButton);
   m_layout->setRowMinimumHeight(kRowSummary, dlu.y(22));
-  m_layout->addWidget(m_startButton, kRowButtons, kColumnField, Qt::AlignLeft);
+  auto* startButtons = new QHBoxLayout;
+  startButtons->setSpacing(dlu.x(4));
+  startButtons->addWidget(m_startButton);
+  startButtons->addWidget(m_previewButton);
+  startButtons->addStretch();
+  m_layout->addLayout(startButtons, kRowButtons, kColumnField);
   m_layout->addWidget(m_closeButton, kRowButtons, kColumnButton);
   m_layout->setColumnStretch(kColumnField, 1);
   // The window takes the size its contents ask for; the user does not resize it.
@@ -227,8 +268,10 @@ void MainDialog::buildControls() {
   setTabOrder(m_originalField, m_statusLine);
   setTabOrder(m_statusLine, m_summaryArea);
   setTabOrder(m_summaryArea, m_saveReportButton);
-  setTabOrder(m_saveReportButton, m_closeButton);
+  setTabOrder(m_saveReportButton, m_mapButton);
+  setTabOrder(m_mapButton, m_closeButton);
   setTabOrder(m_closeButton, m_startButton);
+  setTabOrder(m_startButton, m_previewButton);
 
   connect(m_selectOriginalButton, &QPushButton::clicked, this,
           [this] { pickFile(FileRow::Original); });
@@ -236,21 +279,17 @@ void MainDialog::buildControls() {
           [this] { pickFile(FileRow::Mutation); });
   connect(m_startButton, &QPushButton::clicked, this, &MainDialog::startOrCancel);
   connect(m_saveReportButton, &QPushButton::clicked, this, &MainDialog::saveReport);
+  connect(m_mapButton, &QPushButton::clicked, this, &MainDialog::openMap);
+  connect(m_previewButton, &QPushButton::clicked, this, [this] { m_controller.preview(); });
   connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void MainDialog::showCaptions() {
-  const DialogTexts& texts = m_controller.texts();
-  setWindowTitle(utf8Text(texts.windowTitle));
-  m_headingLabel->setText(utf8Text(texts.heading));
-  m_startButton->setText(utf8Text(texts.startButton));
-  m_originalLabel->setText(utf8Text(texts.originalLabel));
-  m_mutationLabel->setText(utf8Text(texts.mutationLabel));
-  m_statusLabel->setText(utf8Text(texts.statusLabel));
-  m_selectOriginalButton->setText(utf8Text(texts.selectFileButton));
-  m_selectMutationButton->setText(utf8Text(texts.selectFileButton));
-  m_closeButton->setText(utf8Text(texts.closeButton));
-  m_saveReportButton->setText(utf8Text(texts.saveReportButton));
+  for (const ControlCaption& entry : m_controller.captions()) {
+    for (const auto& [control, widget] : m_captioned) {
+      if (control == entry.control) showCaption(widget, utf8Text(entry.caption));
+    }
+  }
   m_summaryArea->setAccessibleName(m_statusLabel->text());
   m_originalField->setAccessibleName(m_originalLabel->text());
   m_mutationField->setAccessibleName(m_mutationLabel->text());
@@ -259,7 +298,7 @@ void MainDialog::showCaptions() {
 }
 
 void MainDialog::pickFile(FileRow row) {
-  const QString chosen = m_pickFile(this, pickerFilter());
+  const QString chosen = m_pickFile(this, pathText(m_controller.pickerFolder(row)), pickerFilter());
   m_controller.takePickedFile(row, chosen.isEmpty() ? std::string() : pathBytes(chosen));
 }
 
@@ -290,6 +329,24 @@ void MainDialog::saveReport() {
   if (!chosen.isEmpty()) m_controller.saveReport(pathBytes(chosen));
 }
 
+void MainDialog::openMap() {
+  const std::shared_ptr<const MapContent> map = m_controller.map();
+  if (!map) return;
+  if (m_mapWindow == nullptr) {
+    m_mapWindow = new MapWindow(map, this);
+    m_mapWindow->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  m_mapWindow->show();
+  m_mapWindow->raise();
+  m_mapWindow->activateWindow();
+}
+
+void MainDialog::showMapAvailable(bool available) {
+  m_mapButton->setVisible(available);
+  // A new run: the map of the last one goes with it.
+  if (!available && m_mapWindow != nullptr) m_mapWindow->close();
+}
+
 void MainDialog::showPaths(const std::string& originalFile, const std::string& mutationFile) {
   m_originalField->setText(pathText(originalFile));
   m_mutationField->setText(pathText(mutationFile));
@@ -304,9 +361,10 @@ void MainDialog::showStatus(const StatusLine& status) {
 }
 
 void MainDialog::showRunning(bool running) {
-  const DialogTexts& texts = m_controller.texts();
-  m_startButton->setText(utf8Text(running ? texts.cancelButton : texts.startButton));
-  for (QPushButton* button : {m_selectOriginalButton, m_selectMutationButton, m_closeButton}) {
+  m_startButton->setText(utf8Text(running ? m_controller.texts().cancelButton
+                                          : m_controller.caption(DialogControl::Start)));
+  for (QPushButton* button :
+       {m_selectOriginalButton, m_selectMutationButton, m_previewButton, m_closeButton}) {
     button->setEnabled(!running);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "app/dialog_controller.h"
+#include "app/qt/map_window.h"
 
+class QAbstractButton;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -33,19 +36,24 @@ namespace orvanto::app {
 // progress bar below the status line.
 //
 // Below the status line, after a conversion, a read-only area shows its summary and
-// warnings, and a button saves its report; both are hidden while there is nothing to show.
+// warnings, a button saves its report and another opens its map (MapWindow); they are
+// hidden while there is nothing to show. The preview button beside the start button runs the
+// whole conversion without changing a file.
 //
 // The controls carry object names for tests and tools: "headingLabel", "originalLabel",
 // "originalField", "selectOriginalButton", "mutationLabel", "mutationField",
 // "selectMutationButton", "statusLabel", "statusLine", "progressBar", "summaryArea",
-// "saveReportButton", "startButton", "closeButton".
+// "saveReportButton", "mapButton", "startButton", "previewButton", "closeButton"; the map
+// window is "mapWindow".
 class MainDialog : public QDialog, private DialogView {
   Q_OBJECT
 
  public:
-  // Opens an open-file dialog for existing files with the given filter; returns the chosen
-  // path, or an empty string when the user cancelled.
-  using FilePicker = std::function<QString(QWidget* parent, const QString& filter)>;
+  // Opens an open-file dialog for existing files in `folder` (empty: the toolkit's choice)
+  // with the given filter; returns the chosen path, or an empty string when the user
+  // cancelled.
+  using FilePicker =
+      std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>;
   // Opens a save dialog proposing `suggested`, which asks before replacing a file; returns
   // the chosen path, or an empty string when the user cancelled.
   using SavePicker =
@@ -60,6 +68,9 @@ class MainDialog : public QDialog, private DialogView {
   void setFilePicker(FilePicker picker);
   void setSavePicker(SavePicker picker);
   void setMessagePresenter(MessagePresenter presenter);
+
+  // The map window of the last run, while it is open; null otherwise.
+  MapWindow* mapWindow() const { return m_mapWindow; }
 
  public slots:
   // Escape, the close box and the close button; during a run they cancel it instead.
@@ -78,6 +89,7 @@ class MainDialog : public QDialog, private DialogView {
   void pickFile(FileRow row);
   void startOrCancel();
   void saveReport();
+  void openMap();
   int summaryHeight(const QStringList& lines) const;
   std::optional<FileRow> rowAt(const QPoint& position) const;
   // One entry per dragged item: its local path as bytes, or empty for anything else.
@@ -90,6 +102,7 @@ class MainDialog : public QDialog, private DialogView {
   void showProgress(std::optional<int> perMille) override;
   void showFailure(const Failure& failure) override;
   void showSummary(const SummaryPanel& summary) override;
+  void showMapAvailable(bool available) override;
   void wakeUp() override;
 
   DialogController& m_controller;
@@ -107,7 +120,12 @@ class MainDialog : public QDialog, private DialogView {
   QLabel* m_statusLabel = nullptr;
   QPlainTextEdit* m_summaryArea = nullptr;
   QPushButton* m_saveReportButton = nullptr;
+  QPushButton* m_mapButton = nullptr;
+  QPushButton* m_previewButton = nullptr;
   QProgressBar* m_progressBar = nullptr;
+  // The widget that shows each control's caption (the dialog itself for its title).
+  std::vector<std::pair<DialogControl, QWidget*>> m_captioned;
+  QPointer<MapWindow> m_mapWindow;
   QGridLayout* m_layout = nullptr;
   FilePicker m_pickFile;
   SavePicker m_pickSaveFile;

@@ -134,6 +134,52 @@ void registerControls() {
   ::InitCommonControlsEx(&controls);
 }
 
+// The resource number of each captioned control of the template; 0 for the window itself.
+int controlId(DialogControl control) {
+  switch (control) {
+    case DialogControl::Window:
+      return 0;
+    case DialogControl::Heading:
+      return IDC_SELECT_FILES_LABEL;
+    case DialogControl::OriginalLabel:
+      return IDC_ORIGINAL_LABEL;
+    case DialogControl::MutationLabel:
+      return IDC_MUTATION_LABEL;
+    case DialogControl::SelectOriginal:
+      return IDC_SELECT_ORIGINAL;
+    case DialogControl::SelectMutation:
+      return IDC_SELECT_MUTATION;
+    case DialogControl::StatusLabel:
+      return IDC_STATUS_LABEL;
+    case DialogControl::SaveReport:
+      return IDC_SAVE_REPORT;
+    case DialogControl::Map:
+      return IDC_MAP;
+    case DialogControl::Start:
+      return IDC_START;
+    case DialogControl::Preview:
+      return IDC_PREVIEW;
+    case DialogControl::Close:
+      return IDOK;
+  }
+  return 0;
+}
+
+// Puts the window in the middle of the work area of its screen (without the task bar).
+void centreOnScreen(HWND window) {
+  RECT bounds{};
+  ::GetWindowRect(window, &bounds);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  if (!::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen)) return;
+  const RECT& work = screen.rcWork;
+  const int width = bounds.right - bounds.left;
+  const int height = bounds.bottom - bounds.top;
+  const int x = std::max<int>(work.left, work.left + (work.right - work.left - width) / 2);
+  const int y = std::max<int>(work.top, work.top + (work.bottom - work.top - height) / 2);
+  ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HICON programIcon(int sizeX, int sizeY) {
   return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ORVANTO),
                                          IMAGE_ICON, ::GetSystemMetrics(sizeX),
@@ -144,6 +190,7 @@ HICON programIcon(int sizeX, int sizeY) {
 
 MainDialog::MainDialog(DialogController& controller)
     : m_controller(controller),
+      m_openMap([](HWND, const std::shared_ptr<const MapContent>&) {}),
       m_pickFile(defaultPickFile),
       m_pickSaveFile(defaultPickSaveFile),
       m_showMessage(defaultShowMessage) {}
@@ -162,6 +209,8 @@ void MainDialog::setSavePicker(SavePicker picker) { m_pickSaveFile = std::move(p
 void MainDialog::setMessagePresenter(MessagePresenter presenter) {
   m_showMessage = std::move(presenter);
 }
+
+void MainDialog::setMapOpener(MapOpener opener) { m_openMap = std::move(opener); }
 
 void MainDialog::run() {
   registerControls();
@@ -222,18 +271,16 @@ void MainDialog::initialise() {
   ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_largeIcon));
   ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon));
 
-  const DialogTexts& texts = m_controller.texts();
-  ::SetWindowTextW(m_window, toUtf16(texts.windowTitle).c_str());
-  setText(m_window, IDC_SELECT_FILES_LABEL, texts.heading);
-  setText(m_window, IDC_START, texts.startButton);
-  setText(m_window, IDC_ORIGINAL_LABEL, texts.originalLabel);
-  setText(m_window, IDC_MUTATION_LABEL, texts.mutationLabel);
-  setText(m_window, IDC_STATUS_LABEL, texts.statusLabel);
-  setText(m_window, IDC_SELECT_ORIGINAL, texts.selectFileButton);
-  setText(m_window, IDC_SELECT_MUTATION, texts.selectFileButton);
-  setText(m_window, IDOK, texts.closeButton);
-  setText(m_window, IDC_SAVE_REPORT, texts.saveReportButton);
+  for (const ControlCaption& entry : m_controller.captions()) {
+    const int control = controlId(entry.control);
+    if (control == 0) {
+      ::SetWindowTextW(m_window, toUtf16(entry.caption).c_str());
+    } else {
+      setText(m_window, control, entry.caption);
+    }
+  }
   fitButtonsToCaptions();
+  centreOnScreen(m_window);
 
   // No button is the default: Enter on a button presses it, anywhere else it sends IDOK,
   // the close button's command.
@@ -246,7 +293,7 @@ void MainDialog::fitButtonsToCaptions() {
   // The template's buttons suit the German captions; a longer caption (the French ones)
   // widens its button instead of being cut off. The column of buttons on the right keeps
   // one width and its left edge, and the dialog grows by as much to the right; the start
-  // button grows into the free space on its right.
+  // button and the preview button beside it grow into the free space on their right.
   RECT units{0, 0, kCaptionMargin, kButtonGap};
   ::MapDialogRect(m_window, &units);
   const int margin = units.right;
@@ -261,7 +308,7 @@ void MainDialog::fitButtonsToCaptions() {
   };
 
   const std::initializer_list<int> column = {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION,
-                                             IDC_SAVE_REPORT, IDOK};
+                                             IDC_SAVE_REPORT, IDC_MAP, IDOK};
   int columnWidth = 0;
   int needed = 0;
   for (const int button : column) {
@@ -277,10 +324,19 @@ void MainDialog::fitButtonsToCaptions() {
                    window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
+  // The preview button keeps its distance from the start button.
   const RECT start = boundsOf(m_window, IDC_START);
+  const RECT preview = boundsOf(m_window, IDC_PREVIEW);
+  const int between = static_cast<int>(preview.left - start.right);
   const int room = static_cast<int>(boundsOf(m_window, IDOK).left - gap - start.left);
-  const int startWidth = std::min(neededWidth(IDC_START), room);
-  if (startWidth > start.right - start.left) setWidth(IDC_START, startWidth);
+  const int previewWidth =
+      std::max(static_cast<int>(preview.right - preview.left), neededWidth(IDC_PREVIEW));
+  const int startWidth = std::max(static_cast<int>(start.right - start.left),
+                                  std::min(neededWidth(IDC_START), room - between - previewWidth));
+  setWidth(IDC_START, startWidth);
+  ::SetWindowPos(::GetDlgItem(m_window, IDC_PREVIEW), nullptr, start.left + startWidth + between,
+                 preview.top, previewWidth, preview.bottom - preview.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainDialog::command(int control) {
@@ -298,8 +354,15 @@ void MainDialog::command(int control) {
         m_controller.start();
       }
       break;
+    case IDC_PREVIEW:
+      if (!m_controller.running()) m_controller.preview();
+      break;
     case IDC_SAVE_REPORT:
       saveReport();
+      break;
+    case IDC_MAP:
+      if (const std::shared_ptr<const MapContent> map = m_controller.map())
+        m_openMap(m_window, map);
       break;
     case IDOK:  // the close button (disabled during a run), or Enter outside a button
       if (!m_controller.running()) close(control);
@@ -326,6 +389,9 @@ void MainDialog::pickFile(FileRow row) {
   request.nFilterIndex = 1;
   request.lpstrFile = chosen.data();
   request.nMaxFile = kLongestPath;
+  // In the folder of the row's path, else of the other row's.
+  const std::wstring folder = toUtf16(m_controller.pickerFolder(row));
+  request.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
   std::string path;
   if (m_pickFile(request)) path = toUtf8(chosen.c_str());
@@ -389,9 +455,9 @@ void MainDialog::showStatus(const StatusLine& status) {
 }
 
 void MainDialog::showRunning(bool running) {
-  const DialogTexts& texts = m_controller.texts();
-  setText(m_window, IDC_START, running ? texts.cancelButton : texts.startButton);
-  for (const int control : {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDOK}) {
+  setText(m_window, IDC_START,
+          running ? m_controller.texts().cancelButton : m_controller.caption(DialogControl::Start));
+  for (const int control : {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDC_PREVIEW, IDOK}) {
     const HWND button = ::GetDlgItem(m_window, control);
     // A disabled control keeps no focus: the cancel button takes it.
     if (running && ::GetFocus() == button) {
@@ -433,7 +499,7 @@ void MainDialog::showSummary(const SummaryPanel& summary) {
                summary.canSaveReport ? SW_SHOWNA : SW_HIDE);
   if (summary.lines.empty()) {
     ::ShowWindow(area, SW_HIDE);
-    moveButtonsDown(0);
+    layOutRunArea();
     return;
   }
 
@@ -458,20 +524,41 @@ void MainDialog::showSummary(const SummaryPanel& summary) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::SendMessageW(area, EM_SETSEL, 0, 0);
   ::SendMessageW(area, EM_SCROLLCARET, 0, 0);
+  layOutRunArea();
+}
 
-  // The buttons keep their place while the area fits above them.
+void MainDialog::showMapAvailable(bool available) {
+  ::ShowWindow(::GetDlgItem(m_window, IDC_MAP), available ? SW_SHOWNA : SW_HIDE);
+  layOutRunArea();
+}
+
+void MainDialog::layOutRunArea() {
+  // The buttons keep their place while the summary area, and the report's and the map's
+  // buttons beside it, fit above them.
+  int bottom = 0;
+  for (const int control : {IDC_SUMMARY, IDC_SAVE_REPORT, IDC_MAP}) {
+    // The control's own style: the dialog itself may not be shown yet.
+    const LONG_PTR style = ::GetWindowLongPtrW(::GetDlgItem(m_window, control), GWL_STYLE);
+    if ((style & WS_VISIBLE) != 0) {
+      bottom = std::max(bottom, static_cast<int>(boundsOf(m_window, control).bottom));
+    }
+  }
+  if (bottom == 0) {
+    moveButtonsDown(0);
+    return;
+  }
   RECT gap{0, 0, 0, kSummaryGap};
   ::MapDialogRect(m_window, &gap);
   const int buttonsTop = std::min(boundsOf(m_window, IDC_START).top, boundsOf(m_window, IDOK).top) -
                          m_buttonsMovedDown;
-  moveButtonsDown(std::max(0, static_cast<int>(bounds.top + height + gap.bottom - buttonsTop)));
+  moveButtonsDown(std::max(0, static_cast<int>(bottom + gap.bottom - buttonsTop)));
 }
 
 void MainDialog::moveButtonsDown(int pixels) {
   const int by = pixels - m_buttonsMovedDown;
   if (by == 0) return;
   m_buttonsMovedDown = pixels;
-  for (const int button : {IDC_START, IDOK}) {
+  for (const int button : {IDC_START, IDC_PREVIEW, IDOK}) {
     const RECT bounds = boundsOf(m_window, button);
     ::SetWindowPos(::GetDlgItem(m_window, button), nullptr, bounds.left, bounds.top + by, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

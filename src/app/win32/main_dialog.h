@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,16 +16,16 @@ namespace orvanto::app::win32 {
 
 // The main dialog as a native Windows dialog, made from the dialog template of
 // orvanto.rc: a row for the original file and one for the mutation file, each with a file
-// picker, the status line, the summary of the last run with the button that saves its
-// report, the start button and the close button. It sets the captions, hands the user's
-// actions to the DialogController and shows what that reports; the behaviour lives in the
-// controller.
+// picker, the status line, the summary of the last run with the buttons that save its
+// report and open its map, the start button, the preview button and the close button. It sets the
+// captions, hands the user's actions to the DialogController and shows what that reports; the
+// behaviour lives in the controller.
 //
-// The dialog stays compact while there is nothing to say: the summary area and its button
+// The dialog stays compact while there is nothing to say: the summary area and its buttons
 // are hidden. A summary shows in a read-only area below the status line, as high as its
-// lines need (up to kSummaryLinesShown, more scroll); the start and close buttons move down
-// and the dialog grows only as far as the area needs, and both go back when the summary
-// goes.
+// lines need (up to kSummaryLinesShown, more scroll); the start, preview and close buttons
+// move down and the dialog grows only as far as the area and the buttons beside it need,
+// and all go back when the summary goes. The dialog opens in the middle of the screen.
 //
 // The dialog manager does the keyboard: the template order is the tab order; Enter presses
 // the button that has the focus and anywhere else ends the dialog as the close button
@@ -48,6 +49,9 @@ class MainDialog : private DialogView {
   // Shows a message box (MessageBoxW by default) and returns once the user has closed it.
   using MessagePresenter = std::function<void(HWND owner, const std::wstring& text,
                                               const std::wstring& caption, UINT style)>;
+  // Opens the map window of the last run over `map` (see app/map_model.h); by default it
+  // does nothing yet.
+  using MapOpener = std::function<void(HWND owner, const std::shared_ptr<const MapContent>& map)>;
 
   // Shows `controller`, which must outlive the dialog.
   explicit MainDialog(DialogController& controller);
@@ -58,6 +62,7 @@ class MainDialog : private DialogView {
   void setFilePicker(FilePicker picker);
   void setSavePicker(SavePicker picker);
   void setMessagePresenter(MessagePresenter presenter);
+  void setMapOpener(MapOpener opener);
 
   // Runs the dialog modally and returns once it has been closed.
   void run();
@@ -80,6 +85,9 @@ class MainDialog : private DialogView {
   // Moves the start and close buttons `pixels` below their place in the template and makes
   // the dialog as much higher.
   void moveButtonsDown(int pixels);
+  // Moves the buttons below the summary area down as far as the area and the report's and
+  // the map's buttons beside it need, or back when none of them shows.
+  void layOutRunArea();
   // Widens the buttons whose captions do not fit them, and the dialog as far as needed.
   void fitButtonsToCaptions();
   void takeDrop(HDROP drop);
@@ -92,9 +100,11 @@ class MainDialog : private DialogView {
   void showProgress(std::optional<int> perMille) override;
   void showFailure(const Failure& failure) override;
   void showSummary(const SummaryPanel& summary) override;
+  void showMapAvailable(bool available) override;
   void wakeUp() override;
 
   DialogController& m_controller;
+  MapOpener m_openMap;
   FilePicker m_pickFile;
   SavePicker m_pickSaveFile;
   MessagePresenter m_showMessage;

@@ -24,6 +24,10 @@
 #define IDC_SAVE_REPORT 1015
 // The progress bar of a run that lasts, in the summary's place; hidden otherwise.
 #define IDC_PROGRESS 1016
+// The button that opens the map of the last run, below the save button; hidden while there
+// is none. The preview button, beside the start button.
+#define IDC_MAP 1017
+#define IDC_PREVIEW 1018
 
 // The strings of the German and French string tables: the dialog's captions and status
 // texts, the same texts as the program's text catalogue holds.

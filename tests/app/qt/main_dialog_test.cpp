@@ -1,6 +1,7 @@
 #include "app/qt/main_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDropEvent>
 #include <QFile>
@@ -8,8 +9,10 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -25,14 +29,19 @@
 #include <vector>
 
 #include "app/dialog_controller.h"
+#include "app/map_model.h"
 #include "app/qt/dialog_program.h"
+#include "app/qt/map_window.h"
 #include "support/held_run.h"
 #include "support/test_files.h"
 #include "text/text_catalogue.h"
 
+using orvanto::app::DialogControl;
 using orvanto::app::DialogController;
 using orvanto::app::DialogTexts;
 using orvanto::app::MainDialog;
+using orvanto::app::MapOutcome;
+using orvanto::app::MapWindow;
 using orvanto::testing::crlf;
 using orvanto::testing::lf;
 using orvanto::testing::readFile;
@@ -95,6 +104,8 @@ struct Controls {
         selectOriginal(control<QPushButton>(dialog, "selectOriginalButton")),
         selectMutation(control<QPushButton>(dialog, "selectMutationButton")),
         start(control<QPushButton>(dialog, "startButton")),
+        preview(control<QPushButton>(dialog, "previewButton")),
+        map(control<QPushButton>(dialog, "mapButton")),
         close(control<QPushButton>(dialog, "closeButton")) {}
 
   QLabel* heading;
@@ -109,6 +120,8 @@ struct Controls {
   QPushButton* selectOriginal;
   QPushButton* selectMutation;
   QPushButton* start;
+  QPushButton* preview;
+  QPushButton* map;
   QPushButton* close;
 };
 
@@ -149,7 +162,8 @@ class MainDialogTest : public QObject {
     dialog.controller = std::make_unique<DialogController>(arguments);
     dialog.view = std::make_unique<MainDialog>(*dialog.controller);
     dialog.controls = std::make_unique<Controls>(dialog.view.get());
-    dialog->setFilePicker([this](QWidget*, const QString& filter) {
+    dialog->setFilePicker([this](QWidget*, const QString& folder, const QString& filter) {
+      m_pickerFolders.push_back(folder);
       m_pickerFilters.push_back(filter);
       return m_pickerAnswer;
     });
@@ -181,6 +195,7 @@ class MainDialogTest : public QObject {
   }
 
   QString m_pickerAnswer;
+  QStringList m_pickerFolders;
   QStringList m_pickerFilters;
   QString m_saveAnswer;                           // what the save dialog answers
   QList<QPair<QString, QString>> m_saveRequests;  // the name it proposed, and its filter
@@ -192,6 +207,7 @@ class MainDialogTest : public QObject {
   void init() {
     orvanto::text::setUiLanguage(Language::German);
     m_pickerAnswer.clear();
+    m_pickerFolders.clear();
     m_pickerFilters.clear();
     m_saveAnswer.clear();
     m_saveRequests.clear();
@@ -211,19 +227,24 @@ class MainDialogTest : public QObject {
     QFETCH(QString, closeCaption);
     orvanto::text::setUiLanguage(language);
     const Dialog dialog = makeDialog();
-    const orvanto::app::DialogTexts& texts = dialog.controller->texts();
+    const DialogController& controller = *dialog.controller;
+    const auto caption = [&controller](DialogControl control) {
+      return utf8(controller.caption(control));
+    };
     const Controls& ui = dialog.ui();
 
     QCOMPARE(ui.close->text(), closeCaption);
-    QCOMPARE(ui.close->text(), utf8(texts.closeButton));
-    QCOMPARE(dialog->windowTitle(), utf8(texts.windowTitle));
-    QCOMPARE(ui.heading->text(), utf8(texts.heading));
-    QCOMPARE(ui.start->text(), utf8(texts.startButton));
-    QCOMPARE(ui.originalLabel->text(), utf8(texts.originalLabel));
-    QCOMPARE(ui.mutationLabel->text(), utf8(texts.mutationLabel));
-    QCOMPARE(ui.statusLabel->text(), utf8(texts.statusLabel));
-    QCOMPARE(ui.selectOriginal->text(), utf8(texts.selectFileButton));
-    QCOMPARE(ui.selectMutation->text(), utf8(texts.selectFileButton));
+    QCOMPARE(ui.close->text(), caption(DialogControl::Close));
+    QCOMPARE(dialog->windowTitle(), caption(DialogControl::Window));
+    QCOMPARE(ui.heading->text(), caption(DialogControl::Heading));
+    QCOMPARE(ui.start->text(), caption(DialogControl::Start));
+    QCOMPARE(ui.originalLabel->text(), caption(DialogControl::OriginalLabel));
+    QCOMPARE(ui.mutationLabel->text(), caption(DialogControl::MutationLabel));
+    QCOMPARE(ui.statusLabel->text(), caption(DialogControl::StatusLabel));
+    QCOMPARE(ui.selectOriginal->text(), caption(DialogControl::SelectOriginal));
+    QCOMPARE(ui.selectMutation->text(), caption(DialogControl::SelectMutation));
+    QCOMPARE(ui.preview->text(), caption(DialogControl::Preview));
+    QCOMPARE(ui.map->text(), caption(DialogControl::Map));
   }
 
   // Every caption gets at least the room it asks for, in both languages and with a small
@@ -250,7 +271,7 @@ class MainDialogTest : public QObject {
 
     const QList<QWidget*> captioned = {ui.heading,     ui.originalLabel,  ui.mutationLabel,
                                        ui.statusLabel, ui.selectOriginal, ui.selectMutation,
-                                       ui.start,       ui.close};
+                                       ui.start,       ui.preview,        ui.close};
     for (QWidget* widget : captioned) {
       QVERIFY2(widget->width() >= widget->sizeHint().width() &&
                    widget->height() >= widget->sizeHint().height(),
@@ -292,7 +313,7 @@ class MainDialogTest : public QObject {
     // Tab walks the controls in their fixed order.
     const QList<QWidget*> tabOrder = {ui.selectMutation, ui.mutationField, ui.originalField,
                                       ui.statusLine,     ui.close,         ui.start,
-                                      ui.selectOriginal};
+                                      ui.preview,        ui.selectOriginal};
     for (QWidget* expected : tabOrder) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), expected);
@@ -419,7 +440,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(ui.statusLine->text(), successText(language, testMode));
     const QString cancelCaption = utf8(dialog.controller->texts().cancelButton);
     QCOMPARE(captionWithStatus, (QStringList{cancelCaption, cancelCaption}));
-    QCOMPARE(ui.start->text(), utf8(dialog.controller->texts().startButton));
+    QCOMPARE(ui.start->text(), utf8(dialog.controller->caption(DialogControl::Start)));
     QVERIFY(m_messages.empty());
     QCOMPARE(readFile(mutation),
              crlf({"SCNT", "MODL MD01MOMN95FR24F", "ETAB", "ETOP", "EMOD", "ENDE"}));
@@ -483,7 +504,7 @@ class MainDialogTest : public QObject {
 
     QCOMPARE(ui.statusLine->text(), QStringLiteral("Konvertierung abgebrochen"));
     QVERIFY(!progress->isVisible());
-    QCOMPARE(ui.start->text(), utf8(texts.startButton));
+    QCOMPARE(ui.start->text(), utf8(dialog.controller->caption(DialogControl::Start)));
     QVERIFY(ui.selectOriginal->isEnabled());
     QVERIFY(ui.close->isEnabled());
     QVERIFY(m_messages.empty());
@@ -521,7 +542,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY2(shown.detail.contains(pathText(missing)), qPrintable(shown.detail));
     // The run is over before the message shows.
-    QCOMPARE(shown.startCaption, utf8(dialog.controller->texts().startButton));
+    QCOMPARE(shown.startCaption, utf8(dialog.controller->caption(DialogControl::Start)));
     // No success text; the mutation file is as it was.
     QVERIFY(ui.statusLine->text() != successText(language, false));
     QCOMPARE(readFile(mutation), kMutation);
@@ -567,7 +588,7 @@ class MainDialogTest : public QObject {
     QVERIFY(shown.text != utf8(dialog.controller->texts().failureMessage));
     QVERIFY(shown.detail.isEmpty());
     QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(shown.startCaption, utf8(dialog.controller->texts().startButton));
+    QCOMPARE(shown.startCaption, utf8(dialog.controller->caption(DialogControl::Start)));
     // A tool never touches the mutation file.
     QCOMPARE(readFile(mutation), kMutation);
     QVERIFY(dialog.ui().statusLine->text().isEmpty());
@@ -730,7 +751,7 @@ class MainDialogTest : public QObject {
     QVERIFY2(lines[0].startsWith(QStringLiteral("SurfaceCS_Geometrie")), qPrintable(lines[0]));
     QCOMPARE(lines[3], newObject);
     QVERIFY(ui.saveReport->isVisible());
-    QCOMPARE(ui.saveReport->text(), utf8(dialog.controller->texts().saveReportButton));
+    QCOMPARE(ui.saveReport->text(), utf8(dialog.controller->caption(DialogControl::SaveReport)));
     QVERIFY(ui.saveReport->width() >= ui.saveReport->sizeHint().width());
     // Below the status line, above the buttons; every line shown without scrolling.
     QVERIFY(ui.statusLine->y() < ui.summaryArea->y());
@@ -793,6 +814,172 @@ class MainDialogTest : public QObject {
     QVERIFY(!ui.summaryArea->isVisible());
     QVERIFY(!ui.saveReport->isVisible());
     QCOMPARE(dialog->size(), compact);
+  }
+
+  // The picker opens in the folder of its row's path, else in that of the other row's.
+  void pickerOpensInTheFolderOfARowsPath() {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "Mutationen");
+    const std::string original = dir.write("o.itf", kOriginal);
+    const std::string mutation = dir.write("Mutationen/m.itf", kMutation);
+    const Dialog dialog = makeDialog({"", mutation});
+    QTest::mouseClick(dialog.ui().selectOriginal, Qt::LeftButton);
+    QTest::mouseClick(dialog.ui().selectMutation, Qt::LeftButton);
+    m_pickerAnswer = pathText(original);
+    QTest::mouseClick(dialog.ui().selectOriginal, Qt::LeftButton);
+    QTest::mouseClick(dialog.ui().selectOriginal, Qt::LeftButton);
+
+    QCOMPARE(m_pickerFolders,
+             (QStringList{pathText(dir.file("Mutationen/")), pathText(dir.file("Mutationen/")),
+                          pathText(dir.file("Mutationen/")), pathText(dir.file(""))}));
+  }
+
+  // The preview button runs the whole conversion and changes no file; its summary, report
+  // and map follow as after a run.
+  void previewChangesNoFile() {
+    ScratchDir dir;
+    const std::string examples = orvanto::testing::fixture("../../examples");
+    const std::string original = dir.write("original.itf", readFile(examples + "/original.itf"));
+    const std::string mutation = dir.write("m17.itf", readFile(examples + "/mutation.itf"));
+    const auto changed = std::filesystem::last_write_time(orvanto::testing::pathOf(mutation));
+    const Dialog dialog = makeDialog({original, mutation});
+    const Controls& ui = dialog.ui();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(ui.preview->isVisible());
+    QVERIFY(!ui.map->isVisible());
+
+    QTest::mouseClick(ui.preview, Qt::LeftButton);
+    dialog.controller->waitUntilIdle();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(ui.statusLine->text(),
+             QStringLiteral("Vorschau abgeschlossen, keine Datei ge\u00e4ndert"));
+    QVERIFY(m_messages.empty());
+    QCOMPARE(readFile(mutation), readFile(examples + "/mutation.itf"));
+    QCOMPARE(std::filesystem::last_write_time(orvanto::testing::pathOf(mutation)), changed);
+    QVERIFY(!std::filesystem::exists(orvanto::testing::pathOf(dir.file("m17.bak"))));
+    QVERIFY(ui.summaryArea->isVisible());
+    QVERIFY(ui.saveReport->isVisible());
+    QVERIFY(ui.map->isVisible());
+    QCOMPARE(ui.map->x(), ui.saveReport->x());
+    QVERIFY(ui.map->y() > ui.saveReport->y());
+    QVERIFY(ui.map->geometry().bottom() < ui.start->y());
+    QVERIFY(ui.preview->x() > ui.start->geometry().right());
+  }
+
+  // After a run the map button opens the map of the example pair: the legend gives the
+  // counts and turns outcomes off, the pointer names a line, the wheel zooms around the
+  // pointer, a drag pans, and next and previous walk the lines to check.
+  void mapWindowShowsTheRun() {
+    ScratchDir dir;
+    const std::string examples = orvanto::testing::fixture("../../examples");
+    const std::string original = dir.write("original.itf", readFile(examples + "/original.itf"));
+    const std::string mutation = dir.write("m17.itf", readFile(examples + "/mutation.itf"));
+    const Dialog dialog = makeDialog({original, mutation});
+    dialog->show();
+    startAndWait(dialog);
+    QVERIFY(dialog.ui().map->isVisible());
+    QTest::mouseClick(dialog.ui().map, Qt::LeftButton);
+    MapWindow* window = dialog->mapWindow();
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Karte"));
+    auto* canvas = control<QWidget>(window, "mapCanvas");
+    auto* pointer = control<QLabel>(window, "pointerText");
+    orvanto::app::MapModel& model = window->model();
+
+    const QHash<QString, QString> legend = {
+        {"legendMarked", "markiert (2)"},
+        {"legendRingReplaced", "Ring ersetzt (1)"},
+        {"legendRingBefore", "Ring vor dem Ersetzen (1)"},
+        {"legendRingKept", "Ring belassen (0)"},
+        {"legendIdentical", "identisch (2)"},
+        {"legendWarnings",
+         "Warnungen (" + QString::number(model.content().warnings().size()) + ")"}};
+    for (auto entry = legend.begin(); entry != legend.end(); ++entry) {
+      QCOMPARE(control<QCheckBox>(window, qPrintable(entry.key()))->text(), entry.value());
+    }
+
+    // The marked lines are painted in their colour.
+    const QImage shown = canvas->grab().toImage();
+    const QRgb marked = 0xffe31a1c;
+    int markedPixels = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) markedPixels += shown.pixel(x, y) == marked;
+    }
+    QVERIFY(markedPixels > 50);
+
+    // The pointer on line 11 (OBJE line 90, identical to line 14 of the original).
+    const auto hover = [&](const std::array<double, 2>& pixel) {
+      const QPointF at(pixel[0], pixel[1]);
+      QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(canvas, &move);
+    };
+    const std::array<double, 2> onLine11 = model.pixelOf({2600005, 1200000});
+    hover(onLine11);
+    QCOMPARE(pointer->text(), QStringLiteral("SurfaceCS_Geometrie, Zeile 90: identisch "
+                                             "(konvertiert Zeile 90, Original Zeile 14)"));
+    // Turned off, it is no longer found.
+    control<QCheckBox>(window, "legendIdentical")->click();
+    QVERIFY(!model.shown(MapOutcome::Identical));
+    hover(onLine11);
+    QCOMPARE(pointer->text(), QString());
+    control<QCheckBox>(window, "legendIdentical")->click();
+
+    // The wheel zooms around the pointer: the point there stays there.
+    const QPointF at(onLine11[0] + 7, onLine11[1] - 5);
+    const orvanto::geometry::Point before = model.pointAt(at.x(), at.y());
+    const double scale = model.scale();
+    QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    QVERIFY(model.scale() > scale * 1.5);
+    QVERIFY(std::abs(model.pointAt(at.x(), at.y()).east - before.east) < 1e-6);
+    QVERIFY(std::abs(model.pointAt(at.x(), at.y()).north - before.north) < 1e-6);
+    // A drag moves the map with the pointer.
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    QMouseEvent drag(QEvent::MouseMove, at + QPointF(40, 25), canvas->mapToGlobal(at), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &drag);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, (at + QPointF(40, 25)).toPoint());
+    const orvanto::geometry::Point dragged = model.pointAt(at.x() + 40, at.y() + 25);
+    QVERIFY(std::abs(dragged.east - before.east) < 1e-6);
+    QVERIFY(std::abs(dragged.north - before.north) < 1e-6);
+    // Show all: the whole map again.
+    QTest::mouseClick(control<QPushButton>(window, "showAllButton"), Qt::LeftButton);
+    QCOMPARE(model.scale(), scale);
+
+    // The lines to check: the marked line 13 (OBJE line 100), the ring (106), the marked
+    // line 15 (113); each zooms to its line.
+    auto* list = control<QListView>(window, "checkList");
+    QCOMPARE(list->model()->rowCount(), 3);
+    QCOMPARE(list->model()->index(1, 0).data().toString(),
+             QStringLiteral("Zeile 106: Ring ersetzt"));
+    auto* next = control<QPushButton>(window, "nextButton");
+    auto* previous = control<QPushButton>(window, "previousButton");
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QCOMPARE(model.currentCheck(), std::optional<std::size_t>(1));
+    QVERIFY(model.scale() > scale);
+    const std::array<double, 2> ring = model.pixelOf({2600003.5, 1200002});
+    hover(ring);
+    QVERIFY2(pointer->text().contains(QStringLiteral("Zeile 106: Ring")),
+             qPrintable(pointer->text()));
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(list->currentIndex().row(), 2);
+    // Choosing a line in the list zooms to it as well.
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QCOMPARE(model.currentCheck(), std::optional<std::size_t>(1));
+
+    // The next run closes the map of the last one.
+    QPointer<MapWindow> open(window);
+    startAndWait(dialog);
+    QTRY_VERIFY(open.isNull());
   }
 
   // The program runs the dialog modally with its arguments and returns once it is closed.

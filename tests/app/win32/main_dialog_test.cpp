@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/dialog_controller.h"
+#include "app/map_model.h"
 #include "app/win32/resource.h"
 #include "platform/windows_text.h"
 #include "support/held_run.h"
@@ -119,6 +120,9 @@ class OpenDialog {
     m_dialog.setFilePicker([this](OPENFILENAMEW& request) {
       requests.push_back(request);
       filters.emplace_back(request.lpstrFilter, filterLength(request.lpstrFilter));
+      folders.push_back(request.lpstrInitialDir == nullptr
+                            ? std::nullopt
+                            : std::optional(toUtf8(request.lpstrInitialDir)));
       if (!pick) return false;
       const std::wstring chosen = toUtf16(*pick);
       std::memcpy(request.lpstrFile, chosen.c_str(), (chosen.size() + 1) * sizeof(wchar_t));
@@ -146,7 +150,8 @@ class OpenDialog {
   HWND window = nullptr;
   std::optional<std::string> pick;  // what the picker chooses; none: cancelled
   std::vector<OPENFILENAMEW> requests;
-  std::vector<std::wstring> filters;  // of each request, with its NULs
+  std::vector<std::wstring> filters;                // of each request, with its NULs
+  std::vector<std::optional<std::string>> folders;  // where each request opens; none: unset
   std::vector<ShownMessage> messages;
   std::optional<std::string> savePick;  // what the save dialog chooses; none: cancelled
   std::vector<OPENFILENAMEW> saveRequests;
@@ -203,20 +208,21 @@ TEST_P(Captions, AreTheCataloguesInTheUsersLanguage) {
   RECT client{};
   ::GetClientRect(open.window, &client);
   const int frame = 2 * dialogUnits(open.window, 3);
-  for (const int button :
-       {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDC_START, IDC_SAVE_REPORT, IDOK}) {
+  for (const int button : {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDC_START, IDC_PREVIEW,
+                           IDC_SAVE_REPORT, IDC_MAP, IDOK}) {
     const RECT bounds = boundsOf(open.window, button);
     EXPECT_LE(captionWidth(::GetDlgItem(open.window, button)) + frame, bounds.right - bounds.left)
         << "control " << button;
     EXPECT_LE(bounds.right, client.right) << "control " << button;
   }
   const RECT picker = boundsOf(open.window, IDC_SELECT_ORIGINAL);
-  for (const int button : {IDC_SELECT_MUTATION, IDC_SAVE_REPORT, IDOK}) {
+  for (const int button : {IDC_SELECT_MUTATION, IDC_SAVE_REPORT, IDC_MAP, IDOK}) {
     const RECT bounds = boundsOf(open.window, button);
     EXPECT_EQ(bounds.left, picker.left) << "control " << button;
     EXPECT_EQ(bounds.right, picker.right) << "control " << button;
   }
-  EXPECT_LT(boundsOf(open.window, IDC_START).right, boundsOf(open.window, IDOK).left);
+  EXPECT_LT(boundsOf(open.window, IDC_START).right, boundsOf(open.window, IDC_PREVIEW).left);
+  EXPECT_LT(boundsOf(open.window, IDC_PREVIEW).right, boundsOf(open.window, IDOK).left);
   EXPECT_LT(boundsOf(open.window, IDC_ORIGINAL_PATH).right, picker.left);
   if (GetParam().templateWidths) {
     EXPECT_EQ(picker.right - picker.left, dialogUnits(open.window, 72));
@@ -237,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    {IDC_SELECT_MUTATION, "Dateiauswahl..."},
                                    {IDC_STATUS_LABEL, "Bearbeitung"},
                                    {IDC_START, "Starte Konversion"},
+                                   {IDC_PREVIEW, "Vorschau"},
                                    {IDC_SAVE_REPORT, "Bericht speichern..."},
+                                   {IDC_MAP, "Karte..."},
                                    {IDOK, "Beenden"}},
                                   true},
                       CaptionCase{"French",
@@ -249,10 +257,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    {IDC_SELECT_MUTATION, "S\u00e9lection des fichiers..."},
                                    {IDC_STATUS_LABEL, "Etat actuel"},
                                    {IDC_START, "Lancer la conversion"},
+                                   {IDC_PREVIEW, "Aper\u00e7u"},
                                    {IDC_SAVE_REPORT, "Enregistrer le rapport..."},
+                                   {IDC_MAP, "Carte..."},
                                    {IDOK, "Fermer"}},
                                   false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The dialog opens in the middle of the screen's work area, not in its corner.
+TEST_F(Win32Dialog, OpensInTheMiddleOfTheScreen) {
+  const OpenDialog open;
+  ASSERT_NE(open.window, nullptr);
+  RECT bounds{};
+  ::GetWindowRect(open.window, &bounds);
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  ASSERT_TRUE(
+      ::GetMonitorInfoW(::MonitorFromWindow(open.window, MONITOR_DEFAULTTOPRIMARY), &screen));
+  const RECT& work = screen.rcWork;
+  EXPECT_NEAR((bounds.left + bounds.right) / 2, (work.left + work.right) / 2, 1);
+  EXPECT_NEAR((bounds.top + bounds.bottom) / 2, (work.top + work.bottom) / 2, 1);
+}
 
 TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirstPicker) {
   const OpenDialog open;
@@ -266,22 +291,24 @@ TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirs
   EXPECT_EQ(order, (std::vector<int>{IDC_ORIGINAL_LABEL, IDC_MUTATION_LABEL, IDC_SELECT_ORIGINAL,
                                      IDC_SELECT_MUTATION, IDC_MUTATION_PATH, IDC_ORIGINAL_PATH,
                                      IDC_STATUS, IDC_SUMMARY, IDC_PROGRESS, IDC_SAVE_REPORT,
-                                     IDC_SELECT_FILES_LABEL, IDOK, IDC_START, IDC_STATUS_LABEL}));
+                                     IDC_MAP, IDC_SELECT_FILES_LABEL, IDOK, IDC_START, IDC_PREVIEW,
+                                     IDC_STATUS_LABEL}));
   // Before a run there is nothing to say: no summary area, no save button, no progress.
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SUMMARY)));
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_PROGRESS)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_MAP)));
 
   // The tab order follows the template and skips the labels (and the hidden controls).
   EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), IDC_SELECT_ORIGINAL);
   std::vector<int> tabs;
   HWND control = ::GetFocus();
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 9; ++i) {
     tabs.push_back(::GetDlgCtrlID(control));
     control = ::GetNextDlgTabItem(open.window, control, FALSE);
   }
   EXPECT_EQ(tabs, (std::vector<int>{IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDC_MUTATION_PATH,
-                                    IDC_ORIGINAL_PATH, IDC_STATUS, IDOK, IDC_START,
+                                    IDC_ORIGINAL_PATH, IDC_STATUS, IDOK, IDC_START, IDC_PREVIEW,
                                     IDC_SELECT_ORIGINAL}));
 
   // Read-only fields that scroll; the status line without a border.
@@ -312,7 +339,8 @@ TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirs
 
   // No button is the default button.
   EXPECT_NE(HIWORD(::SendMessageW(open.window, DM_GETDEFID, 0, 0)), DC_HASDEFID);
-  for (const int button : {IDC_SELECT_MUTATION, IDC_START, IDC_SAVE_REPORT, IDOK}) {
+  for (const int button :
+       {IDC_SELECT_MUTATION, IDC_START, IDC_PREVIEW, IDC_SAVE_REPORT, IDC_MAP, IDOK}) {
     const LONG_PTR buttonStyle = ::GetWindowLongPtrW(::GetDlgItem(open.window, button), GWL_STYLE);
     EXPECT_NE(buttonStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON) << button;
   }
@@ -374,6 +402,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"MutationChosen", IDC_SELECT_MUTATION, true},
                       PickCase{"MutationCancelled", IDC_SELECT_MUTATION, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A picker opens in the folder of its row's path, else in that of the other row's; without
+// either, where the system chooses.
+TEST_F(Win32Dialog, PickersOpenInTheFolderOfARowsPath) {
+  const ScratchDir dir;
+  std::filesystem::create_directory(testing::pathOf(dir.file("Mutationen")));
+  const std::string original = dir.write("o.itf", kOriginal);
+  const std::string mutation = dir.write("Mutationen\\m.itf", kMutation);
+  OpenDialog open({original, mutation});
+  click(open.window, IDC_SELECT_MUTATION);
+  click(open.window, IDC_SELECT_ORIGINAL);
+  OpenDialog onlyMutation({"", mutation});
+  click(onlyMutation.window, IDC_SELECT_ORIGINAL);
+  OpenDialog none;
+  click(none.window, IDC_SELECT_ORIGINAL);
+
+  EXPECT_EQ(open.folders,
+            (std::vector<std::optional<std::string>>{dir.file("Mutationen\\"), dir.file("")}));
+  EXPECT_EQ(onlyMutation.folders,
+            (std::vector<std::optional<std::string>>{dir.file("Mutationen\\")}));
+  EXPECT_EQ(none.folders, (std::vector<std::optional<std::string>>{std::nullopt}));
+}
 
 TEST_F(Win32Dialog, APathLongerThanItsFieldIsKeptWholeAndShownFromItsBeginning) {
   OpenDialog open;
@@ -525,7 +575,7 @@ TEST_P(Start, ConvertsAndShowsEachStatusAsItComes) {
   // button again afterwards.
   const std::string cancel = open.controller().texts().cancelButton;
   EXPECT_EQ(status.startCaptions, (std::vector<std::string>{cancel, cancel}));
-  EXPECT_EQ(controlText(open.window, IDC_START), open.controller().texts().startButton);
+  EXPECT_EQ(controlText(open.window, IDC_START), open.controller().caption(DialogControl::Start));
   EXPECT_EQ(controlText(open.window, IDC_STATUS), c.done);
   EXPECT_EQ(readFile(mutation), kMutation);  // nothing to change in it but the line ends
   EXPECT_EQ(readFile(dir.file("m.bak")), kMutation);
@@ -727,6 +777,46 @@ TEST_F(Win32Dialog, TheSaveButtonAsksWhereWithTheMutationsNameAndSavesTheReport)
       << toUtf8(open.messages.front().text);
 }
 
+// The preview button runs the whole conversion and changes no file: the summary and the map
+// button follow as after a run, and the map button hands the run's map to the map window.
+TEST_F(Win32Dialog, APreviewChangesNoFileAndOffersTheMap) {
+  ExamplePair pair;
+  const std::string before = readFile(pair.mutation);
+  const auto stamp = std::filesystem::last_write_time(testing::pathOf(pair.mutation));
+  OpenDialog open({pair.original, pair.mutation});
+  std::vector<std::shared_ptr<const MapContent>> opened;
+  open.dialog().setMapOpener([&](HWND owner, const std::shared_ptr<const MapContent>& map) {
+    EXPECT_EQ(owner, open.window);
+    opened.push_back(map);
+  });
+
+  click(open.window, IDC_PREVIEW);
+  open.controller().waitUntilIdle();
+  pumpMessages(open.window);
+
+  ASSERT_TRUE(open.messages.empty());
+  EXPECT_EQ(controlText(open.window, IDC_STATUS),
+            "Vorschau abgeschlossen, keine Datei ge\u00e4ndert");
+  EXPECT_EQ(controlText(open.window, IDC_SUMMARY), joined(kExampleSummary));
+  EXPECT_EQ(readFile(pair.mutation), before);
+  EXPECT_EQ(std::filesystem::last_write_time(testing::pathOf(pair.mutation)), stamp);
+  EXPECT_FALSE(std::filesystem::exists(testing::pathOf(pair.dir.file("Mutation \u00e4.bak"))));
+  const HWND map = ::GetDlgItem(open.window, IDC_MAP);
+  ASSERT_TRUE(::IsWindowVisible(map));
+  // Below the save button, in its column, above the buttons that moved down.
+  EXPECT_GT(boundsOf(open.window, IDC_MAP).top, boundsOf(open.window, IDC_SAVE_REPORT).bottom);
+  EXPECT_LT(boundsOf(open.window, IDC_MAP).bottom, boundsOf(open.window, IDOK).top);
+  click(open.window, IDC_MAP);
+  ASSERT_EQ(opened.size(), 1U);
+  EXPECT_EQ(opened[0], open.controller().map());
+  EXPECT_NE(opened[0], nullptr);
+
+  // The next run takes the map button away until it has a map of its own.
+  std::filesystem::remove(testing::pathOf(pair.mutation));
+  startAndWait(open);
+  EXPECT_FALSE(::IsWindowVisible(map));
+}
+
 // ---------------------------------------------------------------------------------------
 // A run under way: progress and cancel
 
@@ -767,7 +857,7 @@ TEST_P(RunUnderWay, ShowsItsProgressAndIsCancelled) {
   }));
   EXPECT_EQ(controlText(open.window, IDC_START), texts.cancelButton);
   EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(open.window, IDC_START)));
-  for (const int resting : {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDOK}) {
+  for (const int resting : {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDC_PREVIEW, IDOK}) {
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(open.window, resting))) << resting;
   }
   // After half a second, the bar.
@@ -784,7 +874,7 @@ TEST_P(RunUnderWay, ShowsItsProgressAndIsCancelled) {
 
   EXPECT_EQ(controlText(open.window, IDC_STATUS), "Konvertierung abgebrochen");
   EXPECT_FALSE(::IsWindowVisible(progress));
-  EXPECT_EQ(controlText(open.window, IDC_START), texts.startButton);
+  EXPECT_EQ(controlText(open.window, IDC_START), open.controller().caption(DialogControl::Start));
   for (const int button : {IDC_SELECT_ORIGINAL, IDC_SELECT_MUTATION, IDOK}) {
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(open.window, button))) << button;
   }
