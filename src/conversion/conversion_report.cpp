@@ -6,6 +6,7 @@
 #include <new>
 
 #include "conversion/json_writer.h"
+#include "conversion/written_file_failure.h"
 #include "conversion/start_command.h"
 #include "platform/file_error.h"
 #include "platform/staged_file.h"
@@ -262,16 +263,9 @@ ConversionReport::~ConversionReport() = default;
 template <typename Write>
 void ConversionReport::write(Write&& write) {
   if (!m_file) return;
-  try {
-    write(*m_file);
-    return;
-  } catch (const platform::FileError& error) {
-    m_failure = text::describeFileFailure(m_file->attributed(error));
-  } catch (const std::bad_alloc&) {
-    m_failure = text::describeOutOfMemory(m_file->target());
-  } catch (const std::exception& error) {
-    m_failure = text::describeOtherFailure(m_file->target(), error.what());
-  }
+  std::string failure = failureOfWriting(*m_file, write);
+  if (failure.empty()) return;
+  m_failure = std::move(failure);
   m_file.reset();
 }
 
