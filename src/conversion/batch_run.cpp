@@ -200,6 +200,7 @@ class BatchRuns {
     request.dryRun = m_request.dryRun;
     request.reportPath = pathAt(m_request.reportPaths, index);
     request.mapPath = pathAt(m_request.mapPaths, index);
+    request.observer = index < m_request.observers.size() ? m_request.observers[index] : nullptr;
     request.cancel = m_request.cancel;
     request.progress = m_progress != nullptr ? &m_progress->ofMutation(index) : nullptr;
     request.sharedOriginal = m_shared;
@@ -228,7 +229,11 @@ bool wantsReferenceLines(const BatchRequest& request) {
     return std::any_of(paths.begin(), paths.end(),
                        [](const std::string& path) { return !path.empty(); });
   };
-  return any(request.reportPaths) || any(request.mapPaths);
+  return any(request.reportPaths) || any(request.mapPaths) ||
+         std::any_of(request.observers.begin(), request.observers.end(),
+                     [](const ConversionObserver* observer) {
+                       return observer != nullptr && observer->wantsReferenceLines();
+                     });
 }
 
 // The original's tables, read once; none when the original cannot be read at all (each

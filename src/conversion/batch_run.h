@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/conversion_observer.h"
 #include "conversion/run_progress.h"
 #include "conversion/start_command.h"
 #include "platform/cancel_token.h"
@@ -28,6 +29,10 @@ struct BatchRequest {
   // Per mutation, its report and map file; empty (or shorter): none.
   std::vector<std::string> reportPaths;
   std::vector<std::string> mapPaths;
+  // Per mutation, told what its conversion does as well, on the thread that converts it
+  // (the dialog gathers each mutation's map so); empty (or shorter, or null): nobody else.
+  // Each must outlive the batch; its mutation's `ended` call comes after its last call.
+  std::vector<ConversionObserver*> observers;
   // How many mutations are converted at once; 0: one per processor. With one, the whole
   // run stays on the calling thread.
   unsigned jobs = 0;

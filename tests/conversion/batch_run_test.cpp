@@ -178,6 +178,71 @@ TEST(BatchRun, GivesTheSameFilesForOriginalsInAnyLayout) {
   expectSameAsSeparateRuns(reversed.original, {reversed.mutation, base.mutation});
 }
 
+// Writes down what a conversion tells its observer: each table line and each boundary
+// line with its outcome, its counterpart's line and where it was written.
+class RecordingObserver final : public ConversionObserver {
+ public:
+  bool wantsReferenceLines() const override { return true; }
+  void tableStarted(std::string_view tableLine, bool, std::size_t referenceLines) override {
+    seen.push_back(std::string(tableLine) + " " + std::to_string(referenceLines));
+  }
+  void boundaryLine(const geometry::ReconciledLine& line) override {
+    seen.push_back(std::to_string(line.line->objectLineNumber) + " " +
+                   std::to_string(static_cast<int>(line.outcome)) + " " +
+                   std::to_string(line.referenceLine) + " " + std::to_string(line.outputLine));
+  }
+  void tableEnded() override { seen.push_back("ETAB"); }
+  void modelMet(Model) override {}
+  void lineRenamed() override {}
+  void tableEmptied(std::string_view, std::uint64_t) override {}
+
+  std::vector<std::string> seen;
+};
+
+// Each mutation's observer is told what its own conversion does, as in a run of its own,
+// also where the original's tables are shared and no report asks for their line numbers.
+TEST(BatchRun, TellsEachMutationsObserverWhatItsRunDoes) {
+  testing::PairShape shape = testing::emptyShape();
+  testing::setAreaSizes(shape, {30, 0, 1, 200, 5, 0, 40});
+  std::vector<std::string> mutations;
+  const testing::FilePair base = testing::generatePair(shape, 11);
+  for (const std::uint64_t seed : {12, 13, 14})
+    mutations.push_back(testing::generatePair(shape, seed).mutation);
+  std::vector<std::vector<std::string>> expected;
+  for (const std::string& mutation : mutations) {
+    const ScratchDir dir;
+    RecordingObserver alone;
+    Request request;
+    request.original = dir.write("original.itf", base.original);
+    request.mutation = dir.write("m.itf", mutation);
+    request.observer = &alone;
+    ASSERT_TRUE(runStartCommand(request).succeeded);
+    ASSERT_FALSE(alone.seen.empty());
+    expected.push_back(alone.seen);
+  }
+  for (const unsigned jobs : {1u, 2u}) {
+    SCOPED_TRACE(numbered("jobs ", jobs, ""));
+    const ScratchDir dir;
+    std::vector<RecordingObserver> observers(mutations.size());
+    BatchRequest request;
+    request.original = dir.write("original.itf", base.original);
+    for (std::size_t i = 0; i < mutations.size(); ++i) {
+      request.mutations.push_back(dir.write(numbered("m", i, ".itf"), mutations[i]));
+      // The last one has none.
+      if (i + 1 < mutations.size()) request.observers.push_back(&observers[i]);
+    }
+    request.jobs = jobs;
+    request.memoryBudget = std::uint64_t{1} << 40;
+    runBatch(request, [&](std::size_t index, const MutationOutcome& outcome) {
+      EXPECT_TRUE(outcome.result.succeeded) << index;
+      if (index < request.observers.size()) {
+        EXPECT_EQ(observers[index].seen, expected[index]) << "mutation " << index;
+      }
+    });
+    EXPECT_TRUE(observers.back().seen.empty());
+  }
+}
+
 // The files of the runs must not meet: refused by identity, before anything starts.
 TEST(BatchRun, RefusesRunsWhoseFilesWouldMeet) {
   const ScratchDir dir;
