@@ -11,11 +11,10 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments) {
     result.testMode = true;
     --end;
   }
-  if (end - arguments.begin() >= 2) {
-    const std::string& first = *(end - 2);
-    const std::string& second = *(end - 1);
-    if (platform::pathExists(first)) result.originalFile = first;
-    if (platform::pathExists(second)) result.mutationFile = second;
+  if (end - arguments.begin() < 2) return result;
+  if (platform::pathExists(arguments.front())) result.originalFile = arguments.front();
+  for (auto mutation = arguments.begin() + 1; mutation != end; ++mutation) {
+    if (platform::pathExists(*mutation)) result.mutationFiles.push_back(*mutation);
   }
   return result;
 }

@@ -1,5 +1,6 @@
 #include "app/dialog_controller.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/map_collector.h"
 #include "app/map_model.h"
+#include "conversion/batch_run.h"
 #include "conversion/run_progress.h"
 #include "conversion/start_command.h"
 #include "platform/cancel_token.h"
@@ -18,6 +20,8 @@
 #include "platform/file_system.h"
 #include "platform/temporary_file.h"
 #include "platform/worker_thread.h"
+#include "text/batch_command_texts.h"
+#include "text/byte_strings.h"
 #include "text/failure_causes.h"
 #include "text/run_summary.h"
 #include "text/text_catalogue.h"
@@ -27,6 +31,18 @@ namespace orvanto::app {
 namespace {
 
 using StatusSink = std::function<void(const std::string&)>;
+
+// The names of the reports of several mutation files in a folder: the mutation's name and
+// this, e.g. "m17.itf.report.json", as the batch command names them.
+constexpr std::string_view kReportEnding = ".report.json";
+
+std::string reportNameOf(const std::string& mutation) {
+  return platform::fileNameOf(mutation) + std::string(kReportEnding);
+}
+
+bool isToolPath(std::string_view path) {
+  return text::endsWith(path, ".rc") || text::endsWith(path, ".rc.csv");
+}
 
 }  // namespace
 
@@ -39,6 +55,10 @@ struct StartOutcome {
   std::vector<std::string> summary = {};  // a conversion's summary lines (UTF-8)
   bool reportWritten = false;
   std::shared_ptr<const MapContent> map = {};  // of a conversion that succeeded
+  // A run over several mutation files that ran (succeeded): each file's result, and the
+  // line that counts them (UTF-8).
+  std::vector<FileResult> files = {};
+  std::string countLine = {};
 };
 
 // A run under way: the engine on a thread of its own, and the ticker of its progress.
@@ -48,6 +68,10 @@ struct DialogController::Run {
   std::thread thread;
   std::optional<conversion::ProgressTicker> ticker;
   MapCollector map;  // told what the conversion does, on the run's thread
+  // A run over several mutation files: its progress, and a map per file, each told what its
+  // file's conversion does on the thread that converts it.
+  std::optional<conversion::BatchProgress> batch;
+  std::vector<std::unique_ptr<MapCollector>> maps;
 };
 
 namespace {
@@ -113,6 +137,102 @@ StartOutcome runEngine(const conversion::Request& request, const StatusSink& sta
   return outcome;
 }
 
+text::BatchConflict batchConflict(conversion::BatchRefusal::Reason reason) {
+  using Reason = conversion::BatchRefusal::Reason;
+  switch (reason) {
+    case Reason::NamedTwice:
+      return text::BatchConflict::NamedTwice;
+    case Reason::IsTheOriginal:
+      return text::BatchConflict::IsTheOriginal;
+    case Reason::IsABackup:
+      return text::BatchConflict::IsABackup;
+    case Reason::SameBackup:
+      return text::BatchConflict::SameBackup;
+    case Reason::SameReport:
+      return text::BatchConflict::SameReport;
+    case Reason::SameMap:
+      break;
+  }
+  return text::BatchConflict::SameMap;
+}
+
+// Why the runs of `request` would meet, for the user; empty when they would not. The
+// reports count under the names that saveReports() gives them in one folder (the folder of
+// the temporary files stands for any), so that files of one name from two folders are
+// refused as the batch command refuses them with a folder for the reports.
+std::string batchConflictOf(const conversion::BatchRequest& request,
+                            const std::string& reportFolder) {
+  conversion::BatchRequest named = request;
+  named.reportPaths.clear();
+  if (!reportFolder.empty()) {
+    for (const std::string& mutation : request.mutations) {
+      named.reportPaths.push_back(platform::pathInFolder(reportFolder, reportNameOf(mutation)));
+    }
+  }
+  const std::optional<conversion::BatchRefusal> refusal = conversion::findBatchConflict(named);
+  if (!refusal) return {};
+  const bool report = refusal->reason == conversion::BatchRefusal::Reason::SameReport;
+  return text::describeBatchConflict(batchConflict(refusal->reason), refusal->first,
+                                     refusal->second,
+                                     report ? platform::fileNameOf(refusal->name) : refusal->name);
+}
+
+// The one place that drives the batch engine: refuses runs that would meet, then converts
+// the mutation files of `request` and gathers each file's result as it ends, in their order,
+// with the status line following them. `maps` holds one collector per file, the request's
+// observers. Anything that escapes the engine is a failure.
+StartOutcome runBatchEngine(const conversion::BatchRequest& request,
+                            const std::string& reportFolder,
+                            const std::function<void(const StatusLine&)>& status,
+                            std::vector<std::unique_ptr<MapCollector>>& maps,
+                            conversion::BatchProgress& progress) {
+  StartOutcome outcome;
+  try {
+    outcome.cause = batchConflictOf(request, reportFolder);
+    if (!outcome.cause.empty()) return outcome;
+    const auto converting = [&status](const std::string& mutation) {
+      status({mutation, text::convertingStatus(mutation).substr(mutation.size())});
+    };
+    converting(request.mutations.front());
+    text::BatchCounts counts;
+    conversion::runBatch(
+        request,
+        [&](std::size_t index, const conversion::MutationOutcome& ended) {
+          FileResult file;
+          file.file = request.mutations[index];
+          const conversion::RunResult& result = ended.result;
+          if (!ended.started) {
+            ++counts.notBegun;
+          } else if (result.succeeded) {
+            ++counts.converted;
+            file.outcome =
+                request.dryRun ? text::FileOutcome::Previewed : text::FileOutcome::Converted;
+            file.summary = text::summaryLines(result.summary);
+            // On the run's thread, so that the dialog stays responsive meanwhile.
+            file.map = maps[index]->finish();
+          } else {
+            ++(result.cancelled ? counts.cancelled : counts.failed);
+            file.outcome =
+                result.cancelled ? text::FileOutcome::Cancelled : text::FileOutcome::Failed;
+            file.cause = result.cause;
+          }
+          // A failed run writes its report too.
+          file.reportWritten = ended.started && index < request.reportPaths.size() &&
+                               !request.reportPaths[index].empty() && result.reportFailure.empty();
+          outcome.files.push_back(std::move(file));
+          if (index + 1 < request.mutations.size()) converting(request.mutations[index + 1]);
+        },
+        &progress);
+    outcome.succeeded = true;
+    outcome.countLine = text::batchCountsLine(counts, request.dryRun);
+  } catch (const std::exception& error) {
+    outcome = {false, false, true, error.what()};
+  } catch (...) {
+    outcome = {false, false, true, "the run ended with an unexpected error"};
+  }
+  return outcome;
+}
+
 // A fresh temporary file for the report of a run; none when it cannot be made (the run
 // goes on without a report, and no save button is offered).
 std::unique_ptr<platform::TemporaryFile> newReportFile() {
@@ -129,7 +249,7 @@ DialogController::DialogController(const std::vector<std::string>& arguments)
     : m_texts(textsInUserLanguage()), m_captions(captionsInUserLanguage()) {
   const CommandLine commandLine = readCommandLine(arguments);
   m_originalFile = commandLine.originalFile;
-  m_mutationFile = commandLine.mutationFile;
+  m_mutationFiles = commandLine.mutationFiles;
   m_testMode = commandLine.testMode;
 }
 
@@ -138,7 +258,20 @@ void DialogController::setView(DialogView* view) {
     const std::lock_guard<std::mutex> lock(m_pendingLock);
     m_view = view;
   }
-  if (m_view != nullptr) m_view->showPaths(m_originalFile, m_mutationFile);
+  showPaths();
+}
+
+const std::string& DialogController::mutationFile() const {
+  static const std::string none;
+  return m_mutationFiles.empty() ? none : m_mutationFiles.front();
+}
+
+void DialogController::showPaths() {
+  if (m_view == nullptr) return;
+  const bool several = m_mutationFiles.size() > 1;
+  m_view->showPaths(m_originalFile, several ? std::string() : mutationFile());
+  m_view->showMutationFiles(
+      {several ? text::mutationFileCount(m_mutationFiles.size()) : std::string(), m_mutationFiles});
 }
 
 DialogController::~DialogController() {
@@ -148,6 +281,8 @@ DialogController::~DialogController() {
   }
 }
 
+void DialogView::showMutationFiles(const MutationFiles&) {}
+void DialogView::showResults(const ResultList&) {}
 void DialogView::showSummary(const SummaryPanel&) {}
 void DialogView::showMapAvailable(bool) {}
 void DialogView::showProgress(std::optional<int>) {}
@@ -173,8 +308,8 @@ const std::vector<FileFilter>& DialogController::reportFilters() {
 }
 
 std::string DialogController::pickerFolder(FileRow row) const {
-  const std::string& own = row == FileRow::Original ? m_originalFile : m_mutationFile;
-  const std::string& other = row == FileRow::Original ? m_mutationFile : m_originalFile;
+  const std::string& own = row == FileRow::Original ? m_originalFile : mutationFile();
+  const std::string& other = row == FileRow::Original ? mutationFile() : m_originalFile;
   for (const std::string* path : {&own, &other}) {
     if (path->empty()) continue;
     std::string folder = platform::folderPart(*path);
@@ -184,26 +319,46 @@ std::string DialogController::pickerFolder(FileRow row) const {
 }
 
 void DialogController::takePickedFile(FileRow row, const std::string& chosen) {
+  takePickedFiles(row, chosen.empty() ? std::vector<std::string>() : std::vector{chosen});
+}
+
+void DialogController::takePickedFiles(FileRow row, const std::vector<std::string>& chosen) {
   // The paths stay as the run took them while it lasts.
-  if (!chosen.empty() && !running())
-    (row == FileRow::Original ? m_originalFile : m_mutationFile) = chosen;
-  if (m_view != nullptr) m_view->showPaths(m_originalFile, m_mutationFile);
+  if (!running()) {
+    if (row == FileRow::Original && chosen.size() == 1) m_originalFile = chosen.front();
+    if (row == FileRow::Mutation && !chosen.empty()) m_mutationFiles = chosen;
+  }
+  showPaths();
 }
 
 std::optional<std::string> DialogController::droppableFile(
     const std::vector<std::string>& items) const {
-  // Like the picker: one existing file, not a folder.
-  if (items.size() != 1 || items.front().empty()) return std::nullopt;
-  const std::string& path = items.front();
-  if (!platform::pathExists(path) || platform::isDirectory(path)) return std::nullopt;
-  return path;
+  const std::optional<std::vector<std::string>> files = droppableFiles(FileRow::Original, items);
+  if (!files) return std::nullopt;
+  return files->front();
+}
+
+std::optional<std::vector<std::string>> DialogController::droppableFiles(
+    FileRow row, const std::vector<std::string>& items) const {
+  // Like the picker: existing files, no folder.
+  if (items.empty() || (row == FileRow::Original && items.size() != 1)) return std::nullopt;
+  for (const std::string& path : items) {
+    if (path.empty() || !platform::pathExists(path) || platform::isDirectory(path)) {
+      return std::nullopt;
+    }
+  }
+  return items;
 }
 
 bool DialogController::takeDroppedFile(FileRow row, const std::vector<std::string>& items) {
-  const std::optional<std::string> file = droppableFile(items);
-  if (!file || running()) return false;
-  (row == FileRow::Original ? m_originalFile : m_mutationFile) = *file;
-  if (m_view != nullptr) m_view->showPaths(m_originalFile, m_mutationFile);
+  const std::optional<std::vector<std::string>> files = droppableFiles(row, items);
+  if (!files || running()) return false;
+  if (row == FileRow::Original) {
+    m_originalFile = files->front();
+  } else {
+    m_mutationFiles = *files;
+  }
+  showPaths();
   return true;
 }
 
@@ -218,22 +373,48 @@ void DialogController::startRun(bool dryRun) {
   if (std::exchange(m_map, nullptr) != nullptr && m_view != nullptr) {
     m_view->showMapAvailable(false);
   }
-  m_report.reset();
-  m_report = newReportFile();
-  m_reportMutation = m_mutationFile;
+  m_reports.clear();
+  m_reportMutations = m_mutationFiles;
+  m_reportOriginal = m_originalFile;
   m_viewFailure.clear();
   m_progressShown = false;
 
   m_run = std::make_unique<Run>();
   Run& run = *m_run;
   const unsigned number = ++m_runNumber;
+  // A string table tool runs once, whatever the mutation row holds.
+  if (m_mutationFiles.size() > 1 && !isToolPath(m_originalFile)) {
+    startBatch(dryRun, run);
+  } else {
+    m_reports.push_back(newReportFile());
+    startSingle(dryRun, run);
+  }
+  // Already ended when no thread was to be had.
+  if (!m_run) return;
+  const auto show = [this, number](int perMille) {
+    post([this, number, perMille] {
+      if (!m_run || number != m_runNumber || m_view == nullptr) return;
+      m_progressShown = true;
+      m_view->showProgress(perMille);
+    });
+  };
+  if (run.batch) {
+    conversion::BatchProgress& progress = *run.batch;
+    run.ticker.emplace([&progress] { return progress.perMille(); }, show);
+  } else {
+    run.ticker.emplace(run.progress, show);
+  }
+}
+
+void DialogController::startSingle(bool dryRun, Run& run) {
+  const std::unique_ptr<platform::TemporaryFile>& report = m_reports.front();
   conversion::Request request;
   request.original = m_originalFile;
-  request.mutation = m_mutationFile;
+  request.mutation = mutationFile();
   request.testMode = m_testMode;
   request.dryRun = dryRun;
   request.observer = &run.map;
-  request.reportPath = m_report ? m_report->path() : std::string();
+  request.reportPath = report ? report->path() : std::string();
   request.cancel = &run.cancel;
   request.progress = &run.progress;
   if (m_view != nullptr) m_view->showRunning(true);
@@ -249,15 +430,49 @@ void DialogController::startRun(bool dryRun) {
     // No thread to be had: the run never started.
     StartOutcome failed{false, false, true, error.what()};
     finishRun(failed);
-    return;
   }
-  run.ticker.emplace(run.progress, [this, number](int perMille) {
-    post([this, number, perMille] {
-      if (!m_run || number != m_runNumber || m_view == nullptr) return;
-      m_progressShown = true;
-      m_view->showProgress(perMille);
+}
+
+void DialogController::startBatch(bool dryRun, Run& run) {
+  conversion::BatchRequest request;
+  request.original = m_originalFile;
+  request.mutations = m_mutationFiles;
+  request.testMode = m_testMode;
+  request.dryRun = dryRun;
+  for (std::size_t i = 0; i < m_mutationFiles.size(); ++i) {
+    m_reports.push_back(newReportFile());
+    request.reportPaths.push_back(m_reports.back() ? m_reports.back()->path() : std::string());
+    run.maps.push_back(std::make_unique<MapCollector>());
+    request.observers.push_back(run.maps.back().get());
+  }
+  request.memoryBudget = conversion::sharedTablesBudget();
+  request.cancel = &run.cancel;
+  run.batch.emplace(m_mutationFiles.size());
+  // Where the reports would be saved stands for any folder: the temporary files' own.
+  std::string reportFolder;
+  for (const std::unique_ptr<platform::TemporaryFile>& report : m_reports) {
+    if (report) {
+      reportFolder = platform::folderPart(report->path());
+      break;
+    }
+  }
+  if (m_view != nullptr) m_view->showRunning(true);
+  try {
+    run.thread = platform::startWorkerThread([this, request, reportFolder, &run] {
+      StartOutcome outcome = runBatchEngine(
+          request, reportFolder,
+          [this](const StatusLine& status) {
+            post([this, status] {
+              if (m_view != nullptr) m_view->showStatus(status);
+            });
+          },
+          run.maps, *run.batch);
+      post([this, outcome = std::move(outcome)] { finishRun(outcome); });
     });
-  });
+  } catch (const std::exception& error) {
+    StartOutcome failed{false, false, true, error.what()};
+    finishRun(failed);
+  }
 }
 
 void DialogController::cancel() {
@@ -316,7 +531,7 @@ void DialogController::runTasks(std::vector<std::function<void()>>& tasks) {
 void DialogController::showStatusText(const std::string& text) {
   if (m_view == nullptr) return;
   StatusLine status{{}, text};
-  const std::string& path = m_mutationFile;
+  const std::string& path = mutationFile();
   if (!path.empty() && text.compare(0, path.size(), path) == 0) {
     status = {path, text.substr(path.size())};
   }
@@ -337,6 +552,24 @@ void DialogController::finishRun(StartOutcome outcome) {
     outcome = {false, false, true, std::exchange(m_viewFailure, std::string())};
   }
 
+  if (outcome.succeeded && !outcome.countLine.empty()) {
+    m_results = std::move(outcome.files);
+    m_reportSavable = std::any_of(m_results.begin(), m_results.end(),
+                                  [](const FileResult& file) { return file.reportWritten; });
+    m_chosenResult = 0;
+    m_summaryShown = true;
+    if (m_view != nullptr) {
+      m_view->showStatus({{}, outcome.countLine});
+      ResultList list;
+      for (const FileResult& file : m_results) {
+        list.lines.push_back(
+            {platform::fileNameOf(file.file), std::string(text::fileOutcomeText(file.outcome))});
+      }
+      m_view->showResults(list);
+    }
+    showChosenResult();
+    return;
+  }
   if (outcome.succeeded) {
     m_reportSavable = outcome.reportWritten && !outcome.summary.empty();
     m_summaryShown = !outcome.summary.empty();
@@ -373,23 +606,115 @@ void DialogController::finishRun(StartOutcome outcome) {
   m_view->showFailure(failure);
 }
 
-void DialogController::clearSummary() {
-  m_reportSavable = false;
-  if (!m_summaryShown) return;
-  m_summaryShown = false;
-  if (m_view != nullptr) m_view->showSummary({});
+// The chosen file's summary (its failure, for one that failed) and whether its map can be
+// opened.
+void DialogController::showChosenResult() {
+  const FileResult& file = m_results[m_chosenResult];
+  m_map =
+      file.map && (file.map->lineCount() > 0 || !file.map->warnings().empty()) ? file.map : nullptr;
+  if (m_view == nullptr) return;
+  SummaryPanel panel;
+  panel.canSaveReport = m_reportSavable;
+  switch (file.outcome) {
+    case text::FileOutcome::Converted:
+    case text::FileOutcome::Previewed:
+      panel.lines = file.summary;
+      break;
+    case text::FileOutcome::Failed:
+      panel.lines = {m_texts.failureMessage};
+      panel.cause = {file.cause, Encoding::Local};
+      break;
+    case text::FileOutcome::Cancelled: {
+      // The cancel text, then what the clean-up left behind, if anything.
+      panel.lines = {std::string(text::cancelledStatus())};
+      const std::size_t notes = file.cause.find('\n');
+      if (notes != std::string::npos) panel.cause = {file.cause.substr(notes + 1), Encoding::Local};
+      break;
+    }
+    case text::FileOutcome::NotBegun:
+      break;
+  }
+  m_view->showSummary(panel);
+  m_view->showMapAvailable(m_map != nullptr);
 }
 
-bool DialogController::canSaveReport() const { return m_reportSavable && m_report != nullptr; }
+void DialogController::chooseResult(std::size_t index) {
+  if (running() || index >= m_results.size() || index == m_chosenResult) return;
+  m_chosenResult = index;
+  // The map of the file chosen before goes first, as with a new run.
+  if (m_map != nullptr && m_view != nullptr) m_view->showMapAvailable(false);
+  showChosenResult();
+}
+
+void DialogController::clearSummary() {
+  m_reportSavable = false;
+  const bool results = !m_results.empty();
+  m_results.clear();
+  m_chosenResult = 0;
+  if (!m_summaryShown) return;
+  m_summaryShown = false;
+  if (m_view != nullptr) {
+    if (results) m_view->showResults({});
+    m_view->showSummary({});
+  }
+}
+
+bool DialogController::canSaveReport() const {
+  if (!m_reportSavable) return false;
+  if (!m_results.empty()) return true;
+  return !m_reports.empty() && m_reports.front() != nullptr;
+}
 
 std::string DialogController::suggestedReportPath() const {
-  return m_reportMutation + ".report.json";
+  return (m_reportMutations.empty() ? std::string() : m_reportMutations.front()) + ".report.json";
+}
+
+std::string DialogController::suggestedReportFolder() const {
+  return m_reportMutations.empty() ? std::string()
+                                   : platform::folderPart(m_reportMutations.front());
+}
+
+bool DialogController::saveReports(const std::string& folder) {
+  if (folder.empty() || !canSaveReport() || m_results.empty()) return false;
+  std::string causes;
+  for (std::size_t i = 0; i < m_results.size(); ++i) {
+    const FileResult& file = m_results[i];
+    if (!file.reportWritten || i >= m_reports.size() || !m_reports[i]) continue;
+    const std::string target = platform::pathInFolder(folder, reportNameOf(file.file));
+    std::string cause;
+    // A report never takes the place of a file of the run.
+    if (std::any_of(m_reportMutations.begin(), m_reportMutations.end(),
+                    [&](const std::string& mutation) {
+                      return conversion::namesAFileOfTheRun(target, m_reportOriginal, mutation);
+                    })) {
+      cause = text::describeReportRefusal(target);
+    } else {
+      try {
+        platform::copyFile(m_reports[i]->path(), target);
+      } catch (const platform::FileError& error) {
+        cause = text::describeFileFailure(error);
+      }
+    }
+    if (cause.empty()) continue;
+    if (!causes.empty()) causes += '\n';
+    causes += cause;
+  }
+  if (causes.empty()) return true;
+  if (m_view != nullptr) {
+    Failure failure;
+    failure.icon = FailureIcon::Warning;
+    failure.caption = m_texts.failureCaption;
+    failure.message = {std::string(text::reportsSaveFailure()), Encoding::Utf8};
+    failure.detail = {causes, Encoding::Local};
+    m_view->showFailure(failure);
+  }
+  return false;
 }
 
 bool DialogController::saveReport(const std::string& chosen) {
-  if (chosen.empty() || !canSaveReport()) return false;
+  if (chosen.empty() || !canSaveReport() || !m_results.empty()) return false;
   try {
-    platform::copyFile(m_report->path(), chosen);
+    platform::copyFile(m_reports.front()->path(), chosen);
     return true;
   } catch (const platform::FileError& error) {
     if (m_view != nullptr) {

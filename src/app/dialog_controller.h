@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/text_catalogue.h"
+
 namespace orvanto::platform {
 class TemporaryFile;
 }
@@ -16,9 +18,10 @@ namespace orvanto::app {
 class MapContent;
 }
 
-// The main dialog's behaviour, without any toolkit: the two paths and the mode, the table
-// of captions, the rules for picked and dropped files, the start and preview buttons, and
-// the map of the last run (app/map_model.h). A view (Qt, or a native one) lays out the
+// The main dialog's behaviour, without any toolkit: the original's path, the mutation files
+// (one, or several converted against the one original in one run) and the mode, the table
+// of captions, the rules for picked and dropped files, the start and preview buttons, the
+// results of the last run and its map (app/map_model.h). A view (Qt, or a native one) lays out the
 // controls, hands the user's actions to the controller and shows what the controller tells
 // it through DialogView.
 //
@@ -27,7 +30,8 @@ class MapContent;
 // the captions and messages of the text catalogue are UTF-8.
 namespace orvanto::app {
 
-// The two rows of the dialog that hold a path.
+// The two rows of the dialog that hold a path: the original row holds one, the mutation row
+// one or several.
 enum class FileRow { Original, Mutation };
 
 // The window and the controls of the dialog that carry a caption.
@@ -94,12 +98,34 @@ struct StatusLine {
 
 // What the dialog shows below the status line after a conversion: the summary of what it
 // did and the warnings, one line each (UTF-8), and whether its report can be saved. No
-// lines: no summary area; canSaveReport false: no save button.
+// lines: no summary area; canSaveReport false: no save button. Of a mutation file that
+// failed in a run of several, the line is the failure message and `cause` follows it.
 struct SummaryPanel {
   std::vector<std::string> lines;
   bool canSaveReport = false;
+  UserText cause = {};  // which file, what went wrong; empty: none
 
   bool operator==(const SummaryPanel&) const = default;
+};
+
+// What the mutation row shows besides showPaths(): for several files their count
+// ("3 Mutationsdateien", UTF-8) and every file's path (local encoding, in their order) for
+// a tooltip or a list; for one file or none, no count and that file's path, if any.
+struct MutationFiles {
+  std::string count;
+  std::vector<std::string> paths;
+
+  bool operator==(const MutationFiles&) const = default;
+};
+
+// The results of a run over several mutation files, one line each in their order: the
+// file's name followed by a dash and its outcome, and which line is chosen,
+// whose summary and map the dialog shows. No lines: no list.
+struct ResultList {
+  std::vector<StatusLine> lines;
+  std::size_t chosen = 0;
+
+  bool operator==(const ResultList&) const = default;
 };
 
 enum class FailureIcon { Information, Warning };
@@ -118,8 +144,13 @@ struct Failure {
 // except wakeUp().
 class DialogView {
  public:
-  // Both path fields, each shown from its beginning.
+  // Both path fields, each shown from its beginning. With several mutation files
+  // `mutationFile` is empty: showMutationFiles(), which follows every call, tells what the
+  // row shows instead.
   virtual void showPaths(const std::string& originalFile, const std::string& mutationFile) = 0;
+  // The mutation row's files, right after each showPaths(). A view that only ever shows one
+  // mutation file may leave this as it is.
+  virtual void showMutationFiles(const MutationFiles& files);
   // The status line.
   virtual void showStatus(const StatusLine& status) = 0;
   // True while a run is under way: the start button is a cancel button (caption
@@ -135,9 +166,14 @@ class DialogView {
   // The summary below the status line, or none (an empty summary). A view without a summary
   // area may leave this as it is: it shows nothing.
   virtual void showSummary(const SummaryPanel& summary);
+  // The list of results after a run over several mutation files, or none (no lines); the
+  // chosen file's summary follows through showSummary(). The user's choice of another line
+  // goes to DialogController::chooseResult().
+  virtual void showResults(const ResultList& results);
   // Whether the last run has a map to open (DialogController::map()): true after a
-  // conversion or a preview that drew something, false again when the next run starts. A
-  // view without a map may leave this as it is.
+  // conversion or a preview that drew something, false again when the next run starts; of
+  // a run over several mutation files, that of the chosen one, false and then true again
+  // when another is chosen. A view without a map may leave this as it is.
   virtual void showMapAvailable(bool available);
   // Called on the run's thread: asks the view to call DialogController::runPending() on its
   // own thread soon (a message to itself). It must not wait for that.
@@ -149,10 +185,21 @@ class DialogView {
 
 struct StartOutcome;  // what one press of the start button came to
 
+// What became of one mutation file of a run over several, as the controller keeps it.
+struct FileResult {
+  std::string file;
+  text::FileOutcome outcome = text::FileOutcome::NotBegun;
+  std::vector<std::string> summary = {};  // of a file converted (UTF-8)
+  std::string cause = {};                 // of a file that failed or was cancelled (local encoding)
+  bool reportWritten = false;
+  std::shared_ptr<const MapContent> map = {};  // of a file converted
+};
+
 class DialogController {
  public:
   // `arguments` are the program's arguments after its own path (see readCommandLine): they
-  // may fill the two paths and select test mode for every run until the program ends.
+  // may fill the original's path and the mutation files, and select test mode for every run
+  // until the program ends.
   explicit DialogController(const std::vector<std::string>& arguments = {});
   // Cancels a run under way and waits for its end; removes the temporary report file.
   ~DialogController();
@@ -176,22 +223,35 @@ class DialogController {
   // The paths, empty until set by the command line, a picker or a drop; they keep their
   // values between runs.
   const std::string& originalFile() const { return m_originalFile; }
-  const std::string& mutationFile() const { return m_mutationFile; }
+  // The mutation file, the first of several; empty when none is chosen.
+  const std::string& mutationFile() const;
+  // Every mutation file, in the order chosen.
+  const std::vector<std::string>& mutationFiles() const { return m_mutationFiles; }
   bool testMode() const { return m_testMode; }
 
-  // The folder a file picker opens in: the folder of the row's path, else that of the other
-  // row's path, as far as it exists; empty (the toolkit's choice) when neither does.
+  // The folder a file picker opens in: the folder of the row's path (the first mutation
+  // file's), else that of the other row's path, as far as it exists; empty (the toolkit's
+  // choice) when neither does.
   std::string pickerFolder(FileRow row) const;
   // The file picker of `row` was closed: `chosen` is the picked file (the picker accepts
   // only existing files), empty when the user cancelled, which changes nothing. The view
   // is shown the paths either way.
   void takePickedFile(FileRow row, const std::string& chosen);
+  // The same for a picker that takes several files, as the mutation row's does: `chosen`
+  // are the picked files in their order, none when the user cancelled. The original row
+  // takes exactly one file, the mutation row one or more.
+  void takePickedFiles(FileRow row, const std::vector<std::string>& chosen);
 
   // Items dragged over the dialog, one entry each: its local path, or empty for an item
   // that is not a local file. A drop is taken only when it is one existing file (no
   // folder); the result is that file.
   std::optional<std::string> droppableFile(const std::vector<std::string>& items) const;
-  // Drops `items` on `row`: sets that row when droppableFile() accepts them, and shows the
+  // The files a drop of `items` on `row` would set: on the original row one existing file,
+  // on the mutation row one or more, every item an existing file (no folder); none when
+  // the drop is not taken.
+  std::optional<std::vector<std::string>> droppableFiles(
+      FileRow row, const std::vector<std::string>& items) const;
+  // Drops `items` on `row`: sets that row when droppableFiles() accepts them, and shows the
   // paths. Returns whether the drop was taken.
   bool takeDroppedFile(FileRow row, const std::vector<std::string>& items);
 
@@ -204,6 +264,15 @@ class DialogController {
   // succeeds shows its summary afterwards. Its report is written meanwhile into a temporary
   // file of the program's own, which stays until the next start or the end of the
   // controller. Does nothing while a run is under way.
+  //
+  // With several mutation files (and an original that starts no string table tool) the
+  // start converts each against the original, read once, as a run of its own, several at
+  // a time: a failure of one stops none of the others. Files whose runs would meet (the
+  // same file twice, the original among them, one another's backup, two backups or
+  // reports of one name) are refused before anything starts, as a failure. The status
+  // line follows the files in their order and ends in the line that counts them; then
+  // the list of results (showResults) gives each file's outcome, and its summary and map
+  // are those of the chosen file. Each report is written into a temporary file of its own.
   void start();
   // The preview button: runs like start() the whole conversion, with its status texts,
   // summary, report and map, but writes neither the mutation file nor its backup; every
@@ -211,7 +280,8 @@ class DialogController {
   void preview();
   // The cancel button, Escape or the close box during a run: the run stops within moments
   // and leaves the mutation file as it was (unless it was already putting its result in
-  // place, which it then finishes). Does nothing when no run is under way.
+  // place, which it then finishes); of several, each under way is left so and the rest are
+  // not begun. Does nothing when no run is under way.
   void cancel();
   bool running() const { return m_run != nullptr; }
   // On the view's thread, after wakeUp(): shows what the run has to show, in order.
@@ -221,7 +291,7 @@ class DialogController {
   void waitUntilIdle();
 
   // Whether the save button is offered: the last run's summary is shown and its report
-  // was written.
+  // was written; of a run over several mutation files, a report of any of them was.
   bool canSaveReport() const;
   // The path the save dialog proposes: the last run's mutation path with ".report.json".
   std::string suggestedReportPath() const;
@@ -230,15 +300,35 @@ class DialogController {
   // failure ends in showFailure(). Returns whether the report was saved.
   bool saveReport(const std::string& chosen);
 
-  // The map of the last conversion or preview, gathered as it ran; null before, while a run
-  // is under way, and after a run that failed or drew nothing. A map window keeps it as long
-  // as it is open.
+  // Whether the last run went over several mutation files: the save button then asks for
+  // a folder (saveReports) instead of a file.
+  bool savesReportsIntoAFolder() const { return !m_results.empty(); }
+  // The folder the folder picker proposes: that of the first mutation file of the last run.
+  std::string suggestedReportFolder() const;
+  // The save button after a run over several mutation files: copies every report written
+  // into `folder` as "<mutation file name>.report.json", replacing a file there, but never
+  // one of the run's own files; empty when the user cancelled, which does nothing. Those
+  // that cannot be saved end in one showFailure() that names each. Returns whether every
+  // report was saved.
+  bool saveReports(const std::string& folder);
+
+  // Chooses the line `index` of the list of results: shows its file's summary and whether
+  // its map can be opened. Does nothing for a line that is not there or during a run.
+  void chooseResult(std::size_t index);
+
+  // The map of the last conversion or preview, gathered as it ran (of several mutation
+  // files, the chosen one's); null before, while a run is under way, and after a run that
+  // failed or drew nothing. A map window keeps it as long as it is open.
   std::shared_ptr<const MapContent> map() const { return m_map; }
 
  private:
   struct Run;  // a run under way, on a thread of its own
 
   void startRun(bool dryRun);
+  void startSingle(bool dryRun, Run& run);
+  void startBatch(bool dryRun, Run& run);
+  void showPaths();
+  void showChosenResult();
   void clearSummary();
   // Hands `task` to the view's thread; from the run's thread.
   void post(std::function<void()> task);
@@ -249,7 +339,7 @@ class DialogController {
   DialogTexts m_texts;
   std::vector<ControlCaption> m_captions;
   std::string m_originalFile;
-  std::string m_mutationFile;
+  std::vector<std::string> m_mutationFiles;
   bool m_testMode = false;
   DialogView* m_view = nullptr;  // changed on the view's thread under m_pendingLock
   std::unique_ptr<Run> m_run;    // null while no run is under way
@@ -260,11 +350,16 @@ class DialogController {
   std::mutex m_pendingLock;
   std::condition_variable m_pendingArrived;
   std::vector<std::function<void()>> m_pending;
-  std::unique_ptr<platform::TemporaryFile> m_report;  // the last conversion's report
-  std::string m_reportMutation;                       // the mutation file of that run
+  // The last run's reports, one per mutation file (null where none could be made), and its
+  // mutation files.
+  std::vector<std::unique_ptr<platform::TemporaryFile>> m_reports;
+  std::vector<std::string> m_reportMutations;
+  std::string m_reportOriginal;
   bool m_summaryShown = false;
   bool m_reportSavable = false;
-  std::shared_ptr<const MapContent> m_map;  // of the last run
+  std::vector<FileResult> m_results;  // of the last run over several mutation files
+  std::size_t m_chosenResult = 0;
+  std::shared_ptr<const MapContent> m_map;  // of the last run (the chosen file's)
 };
 
 }  // namespace orvanto::app

@@ -44,6 +44,15 @@ constexpr Text kPreview{"Vorschau", "Aper\u00e7u"};
 constexpr Text kSaveReport{"Bericht speichern...", "Enregistrer le rapport..."};
 constexpr Text kReportSaveFailure{"Der Bericht konnte nicht gespeichert werden.",
                                   "Le rapport n'a pas pu \u00eatre enregistr\u00e9."};
+// The texts of a run over several mutation files.
+constexpr Text kMutationFiles{"Mutationsdateien", "fichiers de mutation"};
+constexpr Text kFileConverted{" \u2013 konvertiert", " \u2013 convertie"};
+constexpr Text kFilePreviewed{" \u2013 Vorschau abgeschlossen", " \u2013 aper\u00e7u termin\u00e9"};
+constexpr Text kFileFailed{" \u2013 fehlgeschlagen", " \u2013 en \u00e9chec"};
+constexpr Text kFileCancelled{" \u2013 abgebrochen", " \u2013 annul\u00e9e"};
+constexpr Text kFileNotBegun{" \u2013 nicht begonnen", " \u2013 non commenc\u00e9e"};
+constexpr Text kReportsSaveFailure{"Nicht alle Berichte konnten gespeichert werden.",
+                                   "Les rapports n'ont pas tous pu \u00eatre enregistr\u00e9s."};
 
 enum : int { kUnset = 0, kGerman = 1, kFrench = 2 };
 std::atomic<int> g_language{kUnset};
@@ -113,5 +122,30 @@ std::string_view failureMessage(Language language) { return kFailure.in(language
 std::string_view failureCaption(Language language) { return kFailureCaption.in(language); }
 
 std::string_view reportSaveFailure(Language language) { return kReportSaveFailure.in(language); }
+
+std::string mutationFileCount(std::size_t files, Language language) {
+  std::string text = std::to_string(files);
+  text += ' ';
+  text += kMutationFiles.in(language);
+  return text;
+}
+
+std::string_view fileOutcomeText(FileOutcome outcome, Language language) {
+  switch (outcome) {
+    case FileOutcome::Converted:
+      return kFileConverted.in(language);
+    case FileOutcome::Previewed:
+      return kFilePreviewed.in(language);
+    case FileOutcome::Failed:
+      return kFileFailed.in(language);
+    case FileOutcome::Cancelled:
+      return kFileCancelled.in(language);
+    case FileOutcome::NotBegun:
+      break;
+  }
+  return kFileNotBegun.in(language);
+}
+
+std::string_view reportsSaveFailure(Language language) { return kReportsSaveFailure.in(language); }
 
 }  // namespace orvanto::text

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,19 @@ std::string_view failureCaption(Language language = uiLanguage());
 
 // The message when the report of a conversion could not be saved.
 std::string_view reportSaveFailure(Language language = uiLanguage());
+
+// The texts of a run over several mutation files in the dialog.
+//
+// The mutation row holding several files: "3 Mutationsdateien" ("3 fichiers de mutation").
+std::string mutationFileCount(std::size_t files, Language language = uiLanguage());
+
+// How one mutation file of such a run ended: what follows the file's name on its line in the
+// list of results, a dash and the outcome. The French words agree
+// with "mutation", as those of the batch command's count line do.
+enum class FileOutcome { Converted, Previewed, Failed, Cancelled, NotBegun };
+std::string_view fileOutcomeText(FileOutcome outcome, Language language = uiLanguage());
+
+// The message when some of the reports of such a run could not be saved into the folder.
+std::string_view reportsSaveFailure(Language language = uiLanguage());
 
 }  // namespace orvanto::text

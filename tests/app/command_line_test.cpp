@@ -11,6 +11,7 @@
 
 #include "app/dialog_controller.h"
 #include "support/test_files.h"
+#include "text/text_catalogue.h"
 
 namespace orvanto::app {
 namespace {
@@ -24,7 +25,7 @@ struct Case {
   const char* name;
   std::vector<std::string> arguments;
   std::string original;  // expected, "" when nothing is taken
-  std::string mutation;
+  std::vector<std::string> mutations;
   bool testMode;
 };
 
@@ -36,8 +37,13 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << separator << std::quoted(argument);
     separator = ", ";
   }
-  *os << "}, expected original \"" << c.original << "\", mutation \"" << c.mutation << "\", "
-      << (c.testMode ? "test mode" : "normal mode");
+  *os << "}, expected original \"" << c.original << "\", mutations {";
+  separator = "";
+  for (const auto& mutation : c.mutations) {
+    *os << separator << std::quoted(mutation);
+    separator = ", ";
+  }
+  *os << "}, " << (c.testMode ? "test mode" : "normal mode");
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
@@ -63,11 +69,12 @@ class ReadCommandLine : public ::testing::TestWithParam<Case> {
     return text;
   }
 
-  std::vector<std::string> resolvedArguments() const {
-    std::vector<std::string> arguments;
-    for (const auto& argument : GetParam().arguments) arguments.push_back(resolve(argument));
-    return arguments;
+  std::vector<std::string> resolvedAll(const std::vector<std::string>& texts) const {
+    std::vector<std::string> resolved;
+    for (const auto& text : texts) resolved.push_back(resolve(text));
+    return resolved;
   }
+  std::vector<std::string> resolvedArguments() const { return resolvedAll(GetParam().arguments); }
 
   ScratchDir m_dir;
   std::map<std::string, std::string> m_paths;
@@ -79,59 +86,79 @@ TEST_P(ReadCommandLine, TakesExistingPathsAndTheSwitch) {
   const CommandLine result = readCommandLine(resolvedArguments());
 
   EXPECT_EQ(result.originalFile, resolve(c.original));
-  EXPECT_EQ(result.mutationFile, resolve(c.mutation));
+  EXPECT_EQ(result.mutationFiles, resolvedAll(c.mutations));
   EXPECT_EQ(result.testMode, c.testMode);
 }
 
-// The dialog starts with what the command line gave, and a view is shown those paths.
+// The dialog starts with what the command line gave, and a view is shown those paths: one
+// mutation file in its field, several as their count with their paths.
 TEST_P(ReadCommandLine, TheDialogStartsWithThem) {
   const Case& c = GetParam();
   struct PathsView : DialogView {
     void showPaths(const std::string& original, const std::string& mutation) override {
       shown.push_back({original, mutation});
     }
+    void showMutationFiles(const MutationFiles& files) override { row.push_back(files); }
     void showStatus(const StatusLine&) override { ADD_FAILURE() << "status shown"; }
     void showRunning(bool) override { ADD_FAILURE() << "run shown"; }
     void showFailure(const Failure&) override { ADD_FAILURE() << "failure shown"; }
     void wakeUp() override { ADD_FAILURE() << "woken"; }
     std::vector<std::pair<std::string, std::string>> shown;
+    std::vector<MutationFiles> row;
   } view;
 
   DialogController controller(resolvedArguments());
   controller.setView(&view);
 
+  const std::vector<std::string> mutations = resolvedAll(c.mutations);
   EXPECT_EQ(controller.originalFile(), resolve(c.original));
-  EXPECT_EQ(controller.mutationFile(), resolve(c.mutation));
+  EXPECT_EQ(controller.mutationFiles(), mutations);
+  EXPECT_EQ(controller.mutationFile(), mutations.empty() ? "" : mutations.front());
   EXPECT_EQ(controller.testMode(), c.testMode);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {resolve(c.original), resolve(c.mutation)}};
-  EXPECT_EQ(view.shown, expected);
+  const std::string field = mutations.size() == 1 ? mutations.front() : "";
+  EXPECT_EQ(view.shown,
+            (std::vector<std::pair<std::string, std::string>>{{resolve(c.original), field}}));
+  const std::string count =
+      mutations.size() > 1 ? text::mutationFileCount(mutations.size()) : std::string();
+  EXPECT_EQ(view.row, (std::vector<MutationFiles>{{count, mutations}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadCommandLine,
     ::testing::Values(
-        Case{"NoArguments", {}, "", "", false}, Case{"OnlySwitch", {"-t"}, "", "", true},
-        Case{"TwoPaths", {"{O}", "{M}"}, "{O}", "{M}", false},
-        Case{"TwoPathsAndSwitch", {"{O}", "{M}", "-t"}, "{O}", "{M}", true},
-        Case{"SwitchBeforePaths", {"-t", "{O}", "{M}"}, "{O}", "{M}", false},
-        // Any other final argument is the mutation path, the real mutation the original.
-        Case{"CapitalSwitch", {"{O}", "{M}", "-T"}, "{M}", "", false},
-        Case{"OtherFinalToken", {"{O}", "{M}", "{X}"}, "{M}", "", false},
-        // An empty last argument stands where the old form had a blank at the end.
-        Case{"EmptyLastArgument", {"{O}", "{M}", "-t", ""}, "", "", false},
-        Case{"PathsWithBlanks", {"{OB}", "{MB}"}, "{OB}", "{MB}", false},
-        Case{"PathsWithBlanksAndSwitch", {"{OB}", "{MB}", "-t"}, "{OB}", "{MB}", true},
-        Case{"QuotesBelongToTheArgument", {"\"{O}\"", "{M}"}, "", "{M}", false},
-        Case{"OneArgumentOnly", {"{M}"}, "", "", false},
-        Case{"OneArgumentAndSwitch", {"{M}", "-t"}, "", "", true},
-        Case{"EmptyArgumentBetween", {"{O}", "", "{M}"}, "", "{M}", false},
-        Case{"EmptyArgumentBefore", {"", "{O}", "{M}"}, "{O}", "{M}", false},
-        Case{"EarlierArgumentsIgnored", {"{MB}", "{OB}", "{O}", "{M}"}, "{O}", "{M}", false},
-        Case{"MissingOriginal", {"{X}", "{M}"}, "", "{M}", false},
-        Case{"MissingMutation", {"{O}", "{X}", "-t"}, "{O}", "", true},
-        Case{"FolderExists", {"{D}", "{M}"}, "{D}", "{M}", false},
-        Case{"OnlyTheLastSwitchIsDropped", {"{O}", "-t", "-t"}, "{O}", "", true}),
+        Case{"NoArguments", {}, "", {}, false}, Case{"OnlySwitch", {"-t"}, "", {}, true},
+        Case{"TwoPaths", {"{O}", "{M}"}, "{O}", {"{M}"}, false},
+        Case{"TwoPathsAndSwitch", {"{O}", "{M}", "-t"}, "{O}", {"{M}"}, true},
+        // Of more than two, the first is the original and every further one a mutation:
+        // a switch anywhere but at the end is a path, which does not exist.
+        Case{"SwitchBeforePaths", {"-t", "{O}", "{M}"}, "", {"{O}", "{M}"}, false},
+        Case{"CapitalSwitch", {"{O}", "{M}", "-T"}, "{O}", {"{M}"}, false},
+        Case{"OtherFinalToken", {"{O}", "{M}", "{X}"}, "{O}", {"{M}"}, false},
+        Case{"EmptyLastArgument", {"{O}", "{M}", "-t", ""}, "{O}", {"{M}"}, false},
+        Case{"PathsWithBlanks", {"{OB}", "{MB}"}, "{OB}", {"{MB}"}, false},
+        Case{"PathsWithBlanksAndSwitch", {"{OB}", "{MB}", "-t"}, "{OB}", {"{MB}"}, true},
+        Case{"QuotesBelongToTheArgument", {"\"{O}\"", "{M}"}, "", {"{M}"}, false},
+        Case{"OneArgumentOnly", {"{M}"}, "", {}, false},
+        Case{"OneArgumentAndSwitch", {"{M}", "-t"}, "", {}, true},
+        Case{"EmptyArgumentBetween", {"{O}", "", "{M}"}, "{O}", {"{M}"}, false},
+        Case{"EmptyArgumentBefore", {"", "{O}", "{M}"}, "", {"{O}", "{M}"}, false},
+        Case{"SeveralMutations",
+             {"{MB}", "{OB}", "{O}", "{M}"},
+             "{MB}",
+             {"{OB}", "{O}", "{M}"},
+             false},
+        Case{"SeveralMutationsAndSwitch",
+             {"{O}", "{M}", "{MB}", "-t"},
+             "{O}",
+             {"{M}", "{MB}"},
+             true},
+        Case{"MissingOneOfSeveral", {"{O}", "{X}", "{M}", "{MB}"}, "{O}", {"{M}", "{MB}"}, false},
+        // Taken as given; a start refuses it.
+        Case{"OneMutationTwice", {"{O}", "{M}", "{M}"}, "{O}", {"{M}", "{M}"}, false},
+        Case{"MissingOriginal", {"{X}", "{M}"}, "", {"{M}"}, false},
+        Case{"MissingMutation", {"{O}", "{X}", "-t"}, "{O}", {}, true},
+        Case{"FolderExists", {"{D}", "{M}"}, "{D}", {"{M}"}, false},
+        Case{"OnlyTheLastSwitchIsDropped", {"{O}", "-t", "-t"}, "{O}", {}, true}),
     caseName);
 
 // A relative path is tested against the working directory and taken as written.
@@ -148,9 +175,9 @@ TEST(ReadCommandLineRelative, TestsRelativePathsAgainstTheWorkingDirectory) {
   std::filesystem::current_path(previous);
 
   EXPECT_EQ(inside.originalFile, "orig.itf");
-  EXPECT_EQ(inside.mutationFile, "mut file.itf");
+  EXPECT_EQ(inside.mutationFiles, std::vector<std::string>{"mut file.itf"});
   EXPECT_EQ(outside.originalFile, "");
-  EXPECT_EQ(outside.mutationFile, "");
+  EXPECT_EQ(outside.mutationFiles, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,8 +17,10 @@
 #include <vector>
 
 #include "app/map_model.h"
+#include "conversion/start_command.h"
 #include "support/held_run.h"
 #include "support/test_files.h"
+#include "text/batch_command_texts.h"
 #include "text/run_summary.h"
 #include "text/text_catalogue.h"
 
@@ -28,6 +32,9 @@ void PrintTo(const UserText& text, std::ostream* os) {
 }
 void PrintTo(const StatusLine& status, std::ostream* os) {
   *os << "{path \"" << status.path << "\", text \"" << status.text << "\"}";
+}
+void PrintTo(const MutationFiles& files, std::ostream* os) {
+  *os << "{count \"" << files.count << "\", " << files.paths.size() << " paths}";
 }
 void PrintTo(const Failure& failure, std::ostream* os) {
   *os << (failure.icon == FailureIcon::Information ? "information" : "warning") << " \""
@@ -89,6 +96,12 @@ class RecordingView : public DialogView {
     events.push_back(summary.lines.empty() ? "no summary" : "summary");
     summaries.push_back(summary);
   }
+  // Shown after every showPaths(): no event of its own.
+  void showMutationFiles(const MutationFiles& files) override { row = files; }
+  void showResults(const ResultList& list) override {
+    events.push_back(list.lines.empty() ? "no results" : "results");
+    results.push_back(list);
+  }
   void showMapAvailable(bool available) override { maps.push_back(available); }
   // From the run's threads.
   void wakeUp() override {
@@ -113,6 +126,8 @@ class RecordingView : public DialogView {
   std::vector<StatusLine> statuses;
   std::vector<Failure> failures;
   std::vector<SummaryPanel> summaries;
+  MutationFiles row;                // what the mutation row shows besides its field
+  std::vector<ResultList> results;  // each list of results shown
   std::vector<std::optional<int>> progress;
   std::vector<bool> maps;         // what showMapAvailable() was told, in order
   std::size_t throwAtStatus = 0;  // 0: never
@@ -962,6 +977,386 @@ TEST_F(ReportTest, APreviewShowsWhatARunWouldDoAndChangesNoFile) {
     EXPECT_EQ(report["areaTables"][0]["lines"], 6);
     EXPECT_EQ(report["areaTables"][0]["identical"], 3);
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Several mutation files
+
+// The mutation row takes several files from its picker and from a drop, the original row
+// only one; the row shows their count, and every path for a tooltip or a list.
+TEST_F(ControllerTest, TheMutationRowTakesSeveralFilesFromThePickerAndADrop) {
+  for (const LanguageTexts& language : {kGerman, kFrench}) {
+    SCOPED_TRACE(language.name);
+    text::setUiLanguage(language.language);
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "Mutationen");
+    const std::string original = dir.write("o.itf", kOriginal);
+    const std::string a = dir.write("Mutationen/a.itf", kMutation);
+    const std::string b = dir.write("b b.itf", kMutation);
+    const std::string c = dir.write("c.itf", kMutation);
+    DialogController controller({original, c});
+    RecordingView view;
+    controller.setView(&view);
+    EXPECT_EQ(view.row, (MutationFiles{"", {c}}));
+
+    controller.takePickedFiles(FileRow::Mutation, {a, b, c});
+    EXPECT_EQ(controller.mutationFiles(), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(controller.mutationFile(), a);
+    EXPECT_EQ(view.paths, std::pair(original, std::string()));
+    const std::string three =
+        language.language == Language::German ? "3 Mutationsdateien" : "3 fichiers de mutation";
+    EXPECT_EQ(view.row, (MutationFiles{three, {a, b, c}}));
+    // The picker opens in the first one's folder.
+    EXPECT_EQ(controller.pickerFolder(FileRow::Mutation), dir.file("Mutationen/"));
+    // A cancelled picker, and several files for the original row, change nothing.
+    controller.takePickedFiles(FileRow::Mutation, {});
+    controller.takePickedFiles(FileRow::Original, {a, b});
+    EXPECT_EQ(controller.originalFile(), original);
+    EXPECT_EQ(controller.mutationFiles(), (std::vector<std::string>{a, b, c}));
+
+    // A drop of several on the original row is refused; on the mutation row they are all
+    // taken, unless one of them is no existing file.
+    EXPECT_FALSE(controller.droppableFiles(FileRow::Original, {b, c}));
+    EXPECT_FALSE(controller.takeDroppedFile(FileRow::Original, {b, c}));
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{b, dir.file("Mutationen")},
+          std::vector<std::string>{b, dir.file("gone.itf")}, std::vector<std::string>{b, ""},
+          std::vector<std::string>{}}) {
+      EXPECT_FALSE(controller.droppableFiles(FileRow::Mutation, refused));
+      EXPECT_FALSE(controller.takeDroppedFile(FileRow::Mutation, refused));
+    }
+    EXPECT_EQ(controller.mutationFiles(), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(controller.droppableFiles(FileRow::Mutation, {c, b}),
+              (std::vector<std::string>{c, b}));
+    EXPECT_TRUE(controller.takeDroppedFile(FileRow::Mutation, {c, b}));
+    EXPECT_EQ(controller.mutationFiles(), (std::vector<std::string>{c, b}));
+    EXPECT_EQ(view.row.paths, (std::vector<std::string>{c, b}));
+
+    // One file again: the field shows its path, the row no count.
+    controller.takePickedFile(FileRow::Mutation, b);
+    EXPECT_EQ(view.paths, std::pair(original, b));
+    EXPECT_EQ(view.row, (MutationFiles{"", {b}}));
+    EXPECT_TRUE(controller.takeDroppedFile(FileRow::Original, {c}));
+    EXPECT_EQ(controller.originalFile(), c);
+  }
+}
+
+// The example pair's mutation as three files, a file that has nothing to convert and a file
+// that is no transfer file, all against the example's original in a scratch folder.
+class SeveralFiles : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    m_original = m_dir.write("original.itf", readFile(kExamplesDir + "/original.itf"));
+  }
+
+  std::string exampleMutation(const std::string& name) {
+    return m_dir.write(name, readFile(kExamplesDir + "/mutation.itf"));
+  }
+  std::string vdFile(const std::string& name) {
+    return m_dir.write(name, crlf({"SCNT", "MODL MD01MOVD_MN95", "TOPI Points_fixesCategorie1",
+                                   "ETOP", "EMOD", "ENDE"}));
+  }
+  std::string zipFile(const std::string& name) {
+    return m_dir.write(name, std::string("PK\x03\x04 no transfer file", 21));
+  }
+  static std::vector<std::string> withOriginal(const std::string& original,
+                                               std::vector<std::string> mutations) {
+    mutations.insert(mutations.begin(), original);
+    return mutations;
+  }
+
+  std::string m_original;
+};
+
+// Each file converted as a run of its own, the broken one failing without stopping the
+// others: the status line follows the files and ends in the count, the list gives each
+// outcome in order, the first file's summary and map are shown, and choosing another shows
+// its own. Every converted file is what a run of its own makes of it.
+TEST_F(SeveralFiles, ConvertsEachAsARunOfItsOwnAndListsTheResults) {
+  const std::string m1 = exampleMutation("m1.itf");
+  const std::string broken = zipFile("broken.itf");
+  const std::string vd = vdFile("vd.itf");
+  const std::string m2 = exampleMutation("m2.itf");
+  DialogController controller(withOriginal(m_original, {m1, broken, vd, m2}));
+  RecordingView view;
+  controller.setView(&view);
+
+  run(controller);
+
+  const std::string& converting = kGerman.converting;
+  EXPECT_EQ(view.statuses, (std::vector<StatusLine>{{m1, converting},
+                                                    {broken, converting},
+                                                    {vd, converting},
+                                                    {m2, converting},
+                                                    {"", "3 konvertiert, 1 fehlgeschlagen"}}));
+  EXPECT_EQ(view.events,
+            (std::vector<std::string>{"paths", "running", "status", "status", "status", "status",
+                                      "idle", "status", "results", "summary"}));
+  EXPECT_TRUE(view.failures.empty());
+  ASSERT_EQ(view.results.size(), 1u);
+  EXPECT_EQ(view.results[0], (ResultList{{{"m1.itf", " \u2013 konvertiert"},
+                                          {"broken.itf", " \u2013 fehlgeschlagen"},
+                                          {"vd.itf", " \u2013 konvertiert"},
+                                          {"m2.itf", " \u2013 konvertiert"}},
+                                         0}));
+  for (const std::string& converted : {m1, m2}) {
+    EXPECT_EQ(readFile(converted), readFile(kExamplesDir + "/expected.itf")) << converted;
+    EXPECT_EQ(readFile(conversion::backupName(converted)),
+              readFile(kExamplesDir + "/mutation.itf"));
+  }
+  EXPECT_EQ(readFile(broken), std::string("PK\x03\x04 no transfer file", 21));
+  EXPECT_FALSE(std::filesystem::exists(orvanto::testing::pathOf(m_dir.file("broken.bak"))));
+  // A report per file, written during the run.
+  EXPECT_EQ(m_temporary.files().size(), 4u);
+
+  // The first file's summary, as after a run of its own, and its map.
+  ASSERT_EQ(view.summaries.size(), 1u);
+  EXPECT_EQ(view.summaries[0].lines.size(), 5u);
+  EXPECT_EQ(view.summaries[0].lines[3], "Neue Objektnummer: 999999");
+  EXPECT_TRUE(view.summaries[0].canSaveReport);
+  EXPECT_TRUE(view.summaries[0].cause.empty());
+  ASSERT_NE(controller.map(), nullptr);
+  EXPECT_EQ(controller.map()->lineCount(), 7u);
+  EXPECT_EQ(view.maps, (std::vector<bool>{true}));
+
+  // The broken file: the failure message and its cause, and no map.
+  controller.chooseResult(1);
+  EXPECT_EQ(view.summaries.back().lines, std::vector<std::string>{kGerman.texts.failureMessage});
+  EXPECT_EQ(view.summaries.back().cause.encoding, Encoding::Local);
+  EXPECT_NE(view.summaries.back().cause.bytes.find(broken), std::string::npos)
+      << view.summaries.back().cause.bytes;
+  EXPECT_TRUE(view.summaries.back().canSaveReport);
+  EXPECT_EQ(controller.map(), nullptr);
+  // The file with nothing to say: no summary lines, no map; the save button stays.
+  controller.chooseResult(2);
+  EXPECT_EQ(view.summaries.back(), (SummaryPanel{{}, true}));
+  EXPECT_EQ(controller.map(), nullptr);
+  // The last one has its own map, a map of its own run.
+  controller.chooseResult(3);
+  const std::shared_ptr<const MapContent> last = controller.map();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->lineCount(), 7u);
+  controller.chooseResult(0);
+  EXPECT_NE(controller.map(), last);
+  EXPECT_EQ(view.maps, (std::vector<bool>{true, false, false, false, true, false, true}));
+  // A line that is not there changes nothing.
+  const std::size_t shown = view.summaries.size();
+  controller.chooseResult(4);
+  EXPECT_EQ(view.summaries.size(), shown);
+
+  // The next start takes the list away; one file runs as ever.
+  view.events.clear();
+  controller.takePickedFile(FileRow::Mutation, m1);
+  run(controller);
+  EXPECT_EQ(view.events, (std::vector<std::string>{"paths", "no results", "no summary", "running",
+                                                   "status", "status", "idle", "summary"}));
+  EXPECT_FALSE(controller.savesReportsIntoAFolder());
+  EXPECT_EQ(m_temporary.files().size(), 1u);
+}
+
+// A preview of several files changes none of them and says so in each line and the count.
+TEST_F(SeveralFiles, APreviewChangesNoFile) {
+  text::setUiLanguage(Language::French);
+  const std::string m1 = exampleMutation("m1.itf");
+  const std::string m2 = exampleMutation("m2.itf");
+  DialogController controller(withOriginal(m_original, {m1, m2}));
+  RecordingView view;
+  controller.setView(&view);
+
+  controller.preview();
+  controller.waitUntilIdle();
+
+  EXPECT_EQ(view.statuses.back(),
+            (StatusLine{"", "2 aper\u00e7us termin\u00e9s, 0 en \u00e9chec"}));
+  EXPECT_EQ(view.results.back(), (ResultList{{{"m1.itf", " \u2013 aper\u00e7u termin\u00e9"},
+                                              {"m2.itf", " \u2013 aper\u00e7u termin\u00e9"}},
+                                             0}));
+  for (const std::string& mutation : {m1, m2}) {
+    EXPECT_EQ(readFile(mutation), readFile(kExamplesDir + "/mutation.itf"));
+    EXPECT_FALSE(
+        std::filesystem::exists(orvanto::testing::pathOf(conversion::backupName(mutation))));
+  }
+  EXPECT_NE(controller.map(), nullptr);
+  EXPECT_TRUE(controller.canSaveReport());
+}
+
+// Files whose runs would meet are refused before anything starts, as a failed conversion
+// whose cause names them; no file is touched.
+TEST_F(SeveralFiles, RunsThatWouldMeetAreRefusedBeforeAnythingStarts) {
+  std::filesystem::create_directory(m_dir.path() / "other");
+  const std::string m17 = exampleMutation("m17.itf");
+  const std::string m17xyz = exampleMutation("m17.xyz");
+  const std::string otherM17 = exampleMutation("other/m17.itf");
+  const std::string m18 = exampleMutation("m18.itf");
+  struct Case {
+    const char* name;
+    std::vector<std::string> mutations;
+    std::string cause;  // begins the failure's detail
+  };
+  const Case cases[] = {
+      {"named twice",
+       {m17, m18, m17},
+       m17 + ": zweimal als Mutationsdatei angegeben (" + m17 + ")"},
+      {"the original", {m17, m_original}, m_original + ": ist die Originaldatei " + m_original},
+      {"backups of one name",
+       {m17, m17xyz},
+       m17 + " und " + m17xyz + ": beide Sicherungen hiessen " + m_dir.file("m17.bak")},
+      // Their reports would take one name in the folder they are saved to.
+      {"one name in two folders",
+       {m17, otherM17},
+       m17 + " und " + otherM17 + ": beide Berichte hiessen m17.itf.report.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogController controller(withOriginal(m_original, c.mutations));
+    RecordingView view;
+    controller.setView(&view);
+
+    run(controller);
+
+    EXPECT_EQ(view.events, (std::vector<std::string>{"paths", "running", "idle", "failure"}));
+    ASSERT_EQ(view.failures.size(), 1u);
+    const Failure& shown = view.failures.front();
+    EXPECT_EQ(shown.icon, FailureIcon::Information);
+    EXPECT_EQ(shown.message, (UserText{kGerman.texts.failureMessage, Encoding::Utf8}));
+    EXPECT_EQ(shown.detail.bytes.rfind(c.cause, 0), 0u) << shown.detail.bytes;
+    EXPECT_FALSE(controller.canSaveReport());
+    for (const std::string& mutation : {m17, m17xyz, otherM17, m18}) {
+      EXPECT_EQ(readFile(mutation), readFile(kExamplesDir + "/mutation.itf")) << mutation;
+    }
+    EXPECT_FALSE(std::filesystem::exists(orvanto::testing::pathOf(m_dir.file("m17.bak"))));
+  }
+}
+
+// Sets ORVANTO_THREADS=1 while it lives: the whole batch then runs on the run's thread.
+class OneThread {
+ public:
+  explicit OneThread(bool set) : m_set(set) {
+    if (m_set) change("1");
+  }
+  ~OneThread() {
+    if (m_set) change(nullptr);
+  }
+  OneThread(const OneThread&) = delete;
+  OneThread& operator=(const OneThread&) = delete;
+
+ private:
+  static void change(const char* value) {
+#if defined(_WIN32)
+    ::_putenv_s("ORVANTO_THREADS", value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+      ::setenv("ORVANTO_THREADS", value, 1);
+    } else {
+      ::unsetenv("ORVANTO_THREADS");
+    }
+#endif
+  }
+  bool m_set;
+};
+
+// A cancel while the first file converts: it stays as it was, and so does every file not
+// yet done; those done stay done. On one thread the rest are never begun.
+TEST_F(SeveralFiles, ACancelLeavesEveryFileNotDoneAsItWas) {
+  for (const bool oneThread : {true, false}) {
+    SCOPED_TRACE(oneThread ? "one thread" : "several threads");
+    const OneThread threads(oneThread);
+    ScratchDir dir;
+    const std::string original =
+        dir.write("original.itf", readFile(kExamplesDir + "/original.itf"));
+    std::vector<std::string> mutations;
+    for (const char* name : {"m1.itf", "m2.itf", "m3.itf"}) {
+      mutations.push_back(dir.write(name, readFile(kExamplesDir + "/mutation.itf")));
+    }
+    DialogController controller(withOriginal(original, mutations));
+    RecordingView view;
+    controller.setView(&view);
+    HeldRun held(mutations[0]);
+
+    controller.start();
+    held.waitUntilReached();
+    controller.cancel();
+    held.release();
+    controller.waitUntilIdle();
+
+    EXPECT_TRUE(view.failures.empty());
+    ASSERT_EQ(view.results.size(), 1u);
+    const std::vector<StatusLine>& lines = view.results[0].lines;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, " \u2013 abgebrochen");
+    text::BatchCounts counts;
+    counts.cancelled = 1;
+    for (std::size_t i = 0; i < mutations.size(); ++i) {
+      const bool converted = lines[i].text == " \u2013 konvertiert";
+      EXPECT_EQ(readFile(mutations[i]) == readFile(kExamplesDir + "/expected.itf"), converted) << i;
+      EXPECT_EQ(readFile(mutations[i]) == readFile(kExamplesDir + "/mutation.itf"), !converted)
+          << i;
+      if (i == 0) continue;
+      if (oneThread) {
+        EXPECT_EQ(lines[i].text, " \u2013 nicht begonnen") << i;
+      }
+      if (converted) ++counts.converted;
+      if (lines[i].text == " \u2013 abgebrochen") ++counts.cancelled;
+      if (lines[i].text == " \u2013 nicht begonnen") ++counts.notBegun;
+    }
+    EXPECT_EQ(view.statuses.back(), (StatusLine{"", text::batchCountsLine(counts, false)}));
+    // The cancelled file's summary says so.
+    EXPECT_EQ(view.summaries.back().lines, std::vector<std::string>{"Konvertierung abgebrochen"});
+  }
+}
+
+// "Bericht speichern..." after a run of several saves every report written into one folder
+// under the mutation's name, also that of a file that failed; a report never replaces a
+// file of the run, and what cannot be saved is named in one warning.
+TEST_F(SeveralFiles, SavesEveryReportIntoAFolder) {
+  const std::string m1 = exampleMutation("m1.itf");
+  const std::string broken = zipFile("broken.itf");
+  // A mutation under the name the first one's report would take in this folder.
+  const std::string inTheWay = exampleMutation("m1.itf.report.json");
+  DialogController controller(withOriginal(m_original, {m1, broken, inTheWay}));
+  RecordingView view;
+  controller.setView(&view);
+  run(controller);
+  ASSERT_TRUE(controller.savesReportsIntoAFolder());
+  ASSERT_TRUE(controller.canSaveReport());
+  EXPECT_EQ(controller.suggestedReportFolder(), m_dir.file(""));
+
+  ScratchDir reports;
+  EXPECT_FALSE(controller.saveReports(""));
+  EXPECT_FALSE(controller.saveReport(reports.file("one.json")));
+  ASSERT_TRUE(controller.saveReports(testing::bytesOf(reports.path())));
+  const std::map<std::string, std::string> results = {
+      {"m1.itf", "converted"}, {"broken.itf", "failed"}, {"m1.itf.report.json", "converted"}};
+  for (const auto& [name, result] : results) {
+    const nlohmann::json report =
+        nlohmann::json::parse(readFile(reports.file(name + ".report.json")));
+    EXPECT_EQ(report["result"], result) << name;
+    EXPECT_EQ(report["mutation"], m_dir.file(name)) << name;
+  }
+  EXPECT_TRUE(view.failures.empty());
+  // Saved again, they replace those there.
+  ASSERT_TRUE(controller.saveReports(testing::bytesOf(reports.path())));
+
+  // Into the mutations' own folder: the first report would take the place of a mutation
+  // file; the others are saved.
+  const std::string converted = readFile(inTheWay);
+  EXPECT_FALSE(controller.saveReports(m_dir.file("")));
+  EXPECT_EQ(readFile(inTheWay), converted);
+  EXPECT_TRUE(
+      std::filesystem::exists(orvanto::testing::pathOf(m_dir.file("broken.itf.report.json"))));
+  ASSERT_EQ(view.failures.size(), 1u);
+  EXPECT_EQ(view.failures[0].icon, FailureIcon::Warning);
+  EXPECT_EQ(view.failures[0].message,
+            (UserText{"Nicht alle Berichte konnten gespeichert werden.", Encoding::Utf8}));
+  EXPECT_NE(view.failures[0].detail.bytes.find(inTheWay), std::string::npos)
+      << view.failures[0].detail.bytes;
+  // A folder that is not there: every report is named.
+  EXPECT_FALSE(controller.saveReports(m_dir.file("gone")));
+  ASSERT_EQ(view.failures.size(), 2u);
+  EXPECT_EQ(
+      std::count(view.failures[1].detail.bytes.begin(), view.failures[1].detail.bytes.end(), '\n'),
+      2);
 }
 
 TEST(ReportFilters, OfferJsonFilesFirstThenAllFiles) {

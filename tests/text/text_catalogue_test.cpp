@@ -56,6 +56,41 @@ TEST(TextCatalogue, TheConvertingStatusIsThePathOneBlankAndTheTextWithItsOwnBlan
             std::string("/m\xe4\0.itf  wird konvertiert", 26));
 }
 
+// The texts of a run over several mutation files: the row's count and each file's outcome
+// agree with the count line of the batch command.
+TEST(TextCatalogue, NamesSeveralMutationFilesAndHowEachEnded) {
+  EXPECT_EQ(mutationFileCount(3, Language::German), "3 Mutationsdateien");
+  EXPECT_EQ(mutationFileCount(12, Language::French), "12 fichiers de mutation");
+  struct Row {
+    FileOutcome outcome;
+    std::string german;
+    std::string french;
+  };
+  // After the file's name: a dash, the same in both languages, and the outcome.
+  const std::string dash = " \xE2\x80\x93 ";
+  const Row outcomes[] = {
+      {FileOutcome::Converted, "konvertiert", "convertie"},
+      {FileOutcome::Previewed, "Vorschau abgeschlossen", "aper\xC3\xA7u termin\xC3\xA9"},
+      {FileOutcome::Failed, "fehlgeschlagen",
+       "en \xC3\xA9"
+       "chec"},
+      {FileOutcome::Cancelled, "abgebrochen",
+       "annul\xC3\xA9"
+       "e"},
+      {FileOutcome::NotBegun, "nicht begonnen",
+       "non commenc\xC3\xA9"
+       "e"},
+  };
+  for (const Row& row : outcomes) {
+    EXPECT_EQ(fileOutcomeText(row.outcome, Language::German), dash + row.german);
+    EXPECT_EQ(fileOutcomeText(row.outcome, Language::French), dash + row.french);
+  }
+  EXPECT_EQ(reportsSaveFailure(Language::German),
+            "Nicht alle Berichte konnten gespeichert werden.");
+  EXPECT_EQ(reportsSaveFailure(Language::French),
+            "Les rapports n'ont pas tous pu \xC3\xAAtre enregistr\xC3\xA9s.");
+}
+
 TEST(TextCatalogue, TheDefaultLanguageIsTheChosenOne) {
   const Language before = uiLanguage();
   setUiLanguage(Language::French);
