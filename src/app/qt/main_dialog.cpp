@@ -13,11 +13,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
@@ -39,11 +41,14 @@ enum GridRow : int {
   kRowMutation = 3,
   kRowStatus = 5,
   kRowSummary = 6,  // also the space above the buttons while it is empty
-  kRowButtons = 7,
+  kRowResults = 7,  // the results of a run over several mutation files
+  kRowButtons = 8,
 };
 
-// The summary area shows this many lines at most; more scroll.
+// The summary area shows this many lines at most, the list of results this many files;
+// more scroll.
 constexpr int kSummaryLinesShown = 8;
+constexpr int kResultLinesShown = 6;
 enum GridColumn : int { kColumnLabel = 0, kColumnField = 1, kColumnButton = 2 };
 
 QString utf8Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -93,8 +98,16 @@ QString defaultPickFile(QWidget* parent, const QString& folder, const QString& f
   return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
 }
 
+QStringList defaultPickFiles(QWidget* parent, const QString& folder, const QString& filter) {
+  return QFileDialog::getOpenFileNames(parent, QString(), folder, filter);
+}
+
 QString defaultPickSaveFile(QWidget* parent, const QString& suggested, const QString& filter) {
   return QFileDialog::getSaveFileName(parent, QString(), suggested, filter);
+}
+
+QString defaultPickFolder(QWidget* parent, const QString& folder) {
+  return QFileDialog::getExistingDirectory(parent, QString(), folder);
 }
 
 void defaultShowMessage(QMessageBox& box) { box.exec(); }
@@ -135,7 +148,9 @@ MainDialog::MainDialog(DialogController& controller, QWidget* parent)
     : QDialog(parent),
       m_controller(controller),
       m_pickFile(defaultPickFile),
+      m_pickFiles(defaultPickFiles),
       m_pickSaveFile(defaultPickSaveFile),
+      m_pickFolder(defaultPickFolder),
       m_showMessage(defaultShowMessage) {
   // A title bar with the system menu and the close box; no minimise or maximise box.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -152,7 +167,11 @@ MainDialog::~MainDialog() { m_controller.setView(nullptr); }
 
 void MainDialog::setFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
 
+void MainDialog::setFilesPicker(FilesPicker picker) { m_pickFiles = std::move(picker); }
+
 void MainDialog::setSavePicker(SavePicker picker) { m_pickSaveFile = std::move(picker); }
+
+void MainDialog::setFolderPicker(FolderPicker picker) { m_pickFolder = std::move(picker); }
 
 void MainDialog::setMessagePresenter(MessagePresenter presenter) {
   m_showMessage = std::move(presenter);
@@ -177,6 +196,7 @@ void MainDialog::buildControls() {
   m_mapButton = named(new QPushButton(this), "mapButton");
   m_previewButton = named(new QPushButton(this), "previewButton");
   m_progressBar = named(new QProgressBar(this), "progressBar");
+  m_resultList = named(new QListWidget(this), "resultList");
   m_captioned = {{DialogControl::Window, this},
                  {DialogControl::Heading, m_headingLabel},
                  {DialogControl::OriginalLabel, m_originalLabel},
@@ -216,6 +236,11 @@ void MainDialog::buildControls() {
   m_progressBar->setRange(0, 1000);
   m_progressBar->setMinimumWidth(dlu.x(228));
   m_progressBar->hide();
+  // Each file of a run over several with its result; the chosen one's summary shows above.
+  m_resultList->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_resultList->setAcceptDrops(false);
+  m_resultList->setMinimumWidth(dlu.x(228));
+  m_resultList->hide();
 
   for (QPushButton* button : {m_selectOriginalButton, m_selectMutationButton, m_closeButton,
                               m_saveReportButton, m_mapButton}) {
@@ -251,6 +276,7 @@ void MainDialog::buildControls() {
   runButtons->addStretch();
   m_layout->addLayout(runButtons, kRowSummary, kColumnButton);
   m_layout->setRowMinimumHeight(kRowSummary, dlu.y(22));
+  m_layout->addWidget(m_resultList, kRowResults, kColumnField);
   auto* startButtons = new QHBoxLayout;
   startButtons->setSpacing(dlu.x(4));
   startButtons->addWidget(m_startButton);
@@ -267,7 +293,8 @@ void MainDialog::buildControls() {
   setTabOrder(m_mutationField, m_originalField);
   setTabOrder(m_originalField, m_statusLine);
   setTabOrder(m_statusLine, m_summaryArea);
-  setTabOrder(m_summaryArea, m_saveReportButton);
+  setTabOrder(m_summaryArea, m_resultList);
+  setTabOrder(m_resultList, m_saveReportButton);
   setTabOrder(m_saveReportButton, m_mapButton);
   setTabOrder(m_mapButton, m_closeButton);
   setTabOrder(m_closeButton, m_startButton);
@@ -281,6 +308,7 @@ void MainDialog::buildControls() {
   connect(m_saveReportButton, &QPushButton::clicked, this, &MainDialog::saveReport);
   connect(m_mapButton, &QPushButton::clicked, this, &MainDialog::openMap);
   connect(m_previewButton, &QPushButton::clicked, this, [this] { m_controller.preview(); });
+  connect(m_resultList, &QListWidget::currentRowChanged, this, &MainDialog::chooseResult);
   connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -295,10 +323,20 @@ void MainDialog::showCaptions() {
   m_mutationField->setAccessibleName(m_mutationLabel->text());
   m_statusLine->setAccessibleName(m_statusLabel->text());
   m_progressBar->setAccessibleName(m_statusLabel->text());
+  m_resultList->setAccessibleName(m_statusLabel->text());
 }
 
 void MainDialog::pickFile(FileRow row) {
-  const QString chosen = m_pickFile(this, pathText(m_controller.pickerFolder(row)), pickerFilter());
+  const QString folder = pathText(m_controller.pickerFolder(row));
+  if (row == FileRow::Mutation) {
+    std::vector<std::string> chosen;
+    for (const QString& path : m_pickFiles(this, folder, pickerFilter())) {
+      chosen.push_back(pathBytes(path));
+    }
+    m_controller.takePickedFiles(row, chosen);
+    return;
+  }
+  const QString chosen = m_pickFile(this, folder, pickerFilter());
   m_controller.takePickedFile(row, chosen.isEmpty() ? std::string() : pathBytes(chosen));
 }
 
@@ -324,9 +362,23 @@ void MainDialog::reject() {
 }
 
 void MainDialog::saveReport() {
+  if (m_controller.savesReportsIntoAFolder()) {
+    const QString folder = m_pickFolder(this, pathText(m_controller.suggestedReportFolder()));
+    if (!folder.isEmpty()) m_controller.saveReports(pathBytes(folder));
+    return;
+  }
   const QString chosen = m_pickSaveFile(this, pathText(m_controller.suggestedReportPath()),
                                         pickerFilter(DialogController::reportFilters()));
   if (!chosen.isEmpty()) m_controller.saveReport(pathBytes(chosen));
+}
+
+void MainDialog::chooseResult(int row) {
+  if (row < 0) return;
+  // An open map follows the chosen file: the controller closes it with the map of the file
+  // chosen before, and it opens again on the new one's.
+  const bool mapOpen = m_mapWindow != nullptr && m_mapWindow->isVisible();
+  m_controller.chooseResult(static_cast<std::size_t>(row));
+  if (mapOpen && m_controller.map() != nullptr) openMap();
 }
 
 void MainDialog::openMap() {
@@ -343,8 +395,12 @@ void MainDialog::openMap() {
 
 void MainDialog::showMapAvailable(bool available) {
   m_mapButton->setVisible(available);
-  // A new run: the map of the last one goes with it.
-  if (!available && m_mapWindow != nullptr) m_mapWindow->close();
+  // A new run (or another file chosen): the map of the last one goes with it. The window
+  // deletes itself once closed; a map opened next gets a window of its own.
+  if (!available && m_mapWindow != nullptr) {
+    m_mapWindow->close();
+    m_mapWindow = nullptr;
+  }
 }
 
 void MainDialog::showPaths(const std::string& originalFile, const std::string& mutationFile) {
@@ -353,6 +409,17 @@ void MainDialog::showPaths(const std::string& originalFile, const std::string& m
   // Show the beginning of a long path; the rest is reached by scrolling.
   m_originalField->setCursorPosition(0);
   m_mutationField->setCursorPosition(0);
+}
+
+void MainDialog::showMutationFiles(const MutationFiles& files) {
+  QStringList paths;
+  if (!files.count.empty()) {
+    m_mutationField->setText(utf8Text(files.count));
+    m_mutationField->setCursorPosition(0);
+    for (const std::string& path : files.paths) paths << pathText(path);
+  }
+  // Several files: the field names their count, the tooltip every path.
+  m_mutationField->setToolTip(paths.join(QLatin1Char('\n')));
 }
 
 void MainDialog::showStatus(const StatusLine& status) {
@@ -392,10 +459,25 @@ void MainDialog::showFailure(const Failure& failure) {
 void MainDialog::showSummary(const SummaryPanel& summary) {
   QStringList lines;
   for (const std::string& line : summary.lines) lines << utf8Text(line);
+  if (!summary.cause.empty()) lines << shownText(summary.cause).split(QLatin1Char('\n'));
   m_summaryArea->setPlainText(lines.join(QLatin1Char('\n')));
   m_summaryArea->setFixedHeight(summaryHeight(lines));
   m_summaryArea->setVisible(!summary.lines.empty());
   m_saveReportButton->setVisible(summary.canSaveReport);
+}
+
+void MainDialog::showResults(const ResultList& results) {
+  // Filled without choosing anything: the controller chose the line already.
+  const QSignalBlocker quiet(m_resultList);
+  m_resultList->clear();
+  for (const StatusLine& line : results.lines) {
+    m_resultList->addItem(pathText(line.path) + utf8Text(line.text));
+  }
+  if (!results.lines.empty()) m_resultList->setCurrentRow(static_cast<int>(results.chosen));
+  const int shown = std::min(static_cast<int>(results.lines.size()), kResultLinesShown);
+  m_resultList->setFixedHeight(shown * m_resultList->sizeHintForRow(0) +
+                               2 * m_resultList->frameWidth());
+  m_resultList->setVisible(!results.lines.empty());
 }
 
 // As high as the summary's lines take once wrapped at the width of the fields' column, up
@@ -463,14 +545,17 @@ std::vector<std::string> MainDialog::draggedItems(const QMimeData* mime) {
 }
 
 void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
-  if (!m_controller.droppableFile(draggedItems(event->mimeData())) || !acceptAsCopy(event)) {
+  // Taken by one row or the other: the mutation row takes whatever the original row takes.
+  if (!m_controller.droppableFiles(FileRow::Mutation, draggedItems(event->mimeData())) ||
+      !acceptAsCopy(event)) {
     event->ignore();
   }
 }
 
 void MainDialog::dragMoveEvent(QDragMoveEvent* event) {
-  if (!rowAt(event->position().toPoint()) ||
-      !m_controller.droppableFile(draggedItems(event->mimeData())) || !acceptAsCopy(event)) {
+  const std::optional<FileRow> row = rowAt(event->position().toPoint());
+  if (!row || !m_controller.droppableFiles(*row, draggedItems(event->mimeData())) ||
+      !acceptAsCopy(event)) {
     event->ignore();
   }
 }
@@ -478,7 +563,7 @@ void MainDialog::dragMoveEvent(QDragMoveEvent* event) {
 void MainDialog::dropEvent(QDropEvent* event) {
   const std::optional<FileRow> row = rowAt(event->position().toPoint());
   const std::vector<std::string> items = draggedItems(event->mimeData());
-  if (!row || !m_controller.droppableFile(items) || !acceptAsCopy(event)) {
+  if (!row || !m_controller.droppableFiles(*row, items) || !acceptAsCopy(event)) {
     event->ignore();
     return;
   }

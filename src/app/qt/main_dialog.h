@@ -16,6 +16,7 @@ class QAbstractButton;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMessageBox;
 class QMimeData;
 class QPlainTextEdit;
@@ -40,11 +41,16 @@ namespace orvanto::app {
 // hidden while there is nothing to show. The preview button beside the start button runs the
 // whole conversion without changing a file.
 //
+// The mutation row takes several files (its picker selects several, a drop of several files
+// lands on it): it then shows their count, with their paths as its tooltip. After a run over
+// several, a list under the summary gives each file's result; the summary and the map are
+// those of the file chosen in it, and the save button saves every report into a folder.
+//
 // The controls carry object names for tests and tools: "headingLabel", "originalLabel",
 // "originalField", "selectOriginalButton", "mutationLabel", "mutationField",
 // "selectMutationButton", "statusLabel", "statusLine", "progressBar", "summaryArea",
-// "saveReportButton", "mapButton", "startButton", "previewButton", "closeButton"; the map
-// window is "mapWindow".
+// "saveReportButton", "mapButton", "resultList", "startButton", "previewButton",
+// "closeButton"; the map window is "mapWindow".
 class MainDialog : public QDialog, private DialogView {
   Q_OBJECT
 
@@ -54,6 +60,13 @@ class MainDialog : public QDialog, private DialogView {
   // cancelled.
   using FilePicker =
       std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>;
+  // The same for the mutation row, where several files may be chosen; returns them, none when
+  // the user cancelled.
+  using FilesPicker =
+      std::function<QStringList(QWidget* parent, const QString& folder, const QString& filter)>;
+  // Opens a dialog that chooses an existing folder, opening in `folder`; returns the chosen
+  // folder, or an empty string when the user cancelled.
+  using FolderPicker = std::function<QString(QWidget* parent, const QString& folder)>;
   // Opens a save dialog proposing `suggested`, which asks before replacing a file; returns
   // the chosen path, or an empty string when the user cancelled.
   using SavePicker =
@@ -66,7 +79,9 @@ class MainDialog : public QDialog, private DialogView {
   ~MainDialog() override;
 
   void setFilePicker(FilePicker picker);
+  void setFilesPicker(FilesPicker picker);
   void setSavePicker(SavePicker picker);
+  void setFolderPicker(FolderPicker picker);
   void setMessagePresenter(MessagePresenter presenter);
 
   // The map window of the last run, while it is open; null otherwise.
@@ -90,6 +105,7 @@ class MainDialog : public QDialog, private DialogView {
   void startOrCancel();
   void saveReport();
   void openMap();
+  void chooseResult(int row);
   int summaryHeight(const QStringList& lines) const;
   std::optional<FileRow> rowAt(const QPoint& position) const;
   // One entry per dragged item: its local path as bytes, or empty for anything else.
@@ -97,11 +113,13 @@ class MainDialog : public QDialog, private DialogView {
 
   // DialogView
   void showPaths(const std::string& originalFile, const std::string& mutationFile) override;
+  void showMutationFiles(const MutationFiles& files) override;
   void showStatus(const StatusLine& status) override;
   void showRunning(bool running) override;
   void showProgress(std::optional<int> perMille) override;
   void showFailure(const Failure& failure) override;
   void showSummary(const SummaryPanel& summary) override;
+  void showResults(const ResultList& results) override;
   void showMapAvailable(bool available) override;
   void wakeUp() override;
 
@@ -123,12 +141,15 @@ class MainDialog : public QDialog, private DialogView {
   QPushButton* m_mapButton = nullptr;
   QPushButton* m_previewButton = nullptr;
   QProgressBar* m_progressBar = nullptr;
+  QListWidget* m_resultList = nullptr;
   // The widget that shows each control's caption (the dialog itself for its title).
   std::vector<std::pair<DialogControl, QWidget*>> m_captioned;
   QPointer<MapWindow> m_mapWindow;
   QGridLayout* m_layout = nullptr;
   FilePicker m_pickFile;
+  FilesPicker m_pickFiles;
   SavePicker m_pickSaveFile;
+  FolderPicker m_pickFolder;
   MessagePresenter m_showMessage;
 };
 

@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -167,6 +168,18 @@ class MainDialogTest : public QObject {
       m_pickerFilters.push_back(filter);
       return m_pickerAnswer;
     });
+    // The mutation row's picker, which may choose several files: m_pickerAnswers, else the
+    // one answer.
+    dialog->setFilesPicker([this](QWidget*, const QString& folder, const QString& filter) {
+      m_pickerFolders.push_back(folder);
+      m_pickerFilters.push_back(filter);
+      if (!m_pickerAnswers.isEmpty()) return m_pickerAnswers;
+      return m_pickerAnswer.isEmpty() ? QStringList() : QStringList{m_pickerAnswer};
+    });
+    dialog->setFolderPicker([this](QWidget*, const QString& folder) {
+      m_folderRequests.push_back(folder);
+      return m_folderAnswer;
+    });
     dialog->setSavePicker([this](QWidget*, const QString& suggested, const QString& filter) {
       m_saveRequests.push_back({suggested, filter});
       return m_saveAnswer;
@@ -195,10 +208,13 @@ class MainDialogTest : public QObject {
   }
 
   QString m_pickerAnswer;
+  QStringList m_pickerAnswers;  // the mutation row's picker chooses these, when any
   QStringList m_pickerFolders;
   QStringList m_pickerFilters;
   QString m_saveAnswer;                           // what the save dialog answers
   QList<QPair<QString, QString>> m_saveRequests;  // the name it proposed, and its filter
+  QString m_folderAnswer;                         // what the folder picker answers
+  QStringList m_folderRequests;                   // the folder it opened in
   std::vector<ShownMessage> m_messages;
   QFont m_font;
 
@@ -207,7 +223,10 @@ class MainDialogTest : public QObject {
   void init() {
     orvanto::text::setUiLanguage(Language::German);
     m_pickerAnswer.clear();
+    m_pickerAnswers.clear();
     m_pickerFolders.clear();
+    m_folderAnswer.clear();
+    m_folderRequests.clear();
     m_pickerFilters.clear();
     m_saveAnswer.clear();
     m_saveRequests.clear();
@@ -980,6 +999,133 @@ class MainDialogTest : public QObject {
     QPointer<MapWindow> open(window);
     startAndWait(dialog);
     QTRY_VERIFY(open.isNull());
+  }
+
+  // The mutation row's picker takes several files, and so does a drop on that row (the
+  // original row still takes one): the field names their count, its tooltip every path.
+  void severalMutationFilesFillTheRow() {
+    ScratchDir dir;
+    const std::string original = dir.write("o.itf", kOriginal);
+    const std::string a = dir.write("a.itf", kMutation);
+    const std::string b = dir.write("b b.itf", kMutation);
+    const std::string c = dir.write("c.itf", kMutation);
+    const Dialog dialog = makeDialog({original, a});
+    const Controls& ui = dialog.ui();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(ui.mutationField->toolTip().isEmpty());
+
+    m_pickerAnswers = {pathText(a), pathText(b), pathText(c)};
+    QTest::mouseClick(ui.selectMutation, Qt::LeftButton);
+    QCOMPARE(ui.mutationField->text(), QStringLiteral("3 Mutationsdateien"));
+    QCOMPARE(ui.mutationField->toolTip(),
+             QStringList({pathText(a), pathText(b), pathText(c)}).join(QLatin1Char('\n')));
+    QCOMPARE(dialog.controller->mutationFiles(), (std::vector<std::string>{a, b, c}));
+    QCOMPARE(ui.originalField->text(), pathText(original));
+
+    // Two files dropped: refused on the original row, taken on the mutation row.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(pathText(c)), QUrl::fromLocalFile(pathText(b))});
+    const auto drop = [&](QWidget* over) {
+      QWidget* target = dropTarget(dialog.get(), over->geometry().center());
+      const QPoint position = target->mapFrom(dialog.get(), over->geometry().center());
+      QDragEnterEvent enter(position, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &enter);
+      QDragMoveEvent move(position, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &move);
+      QDropEvent dropped(position, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &dropped);
+      return dropped.isAccepted();
+    };
+    QVERIFY(!drop(ui.originalField));
+    QCOMPARE(dialog.controller->originalFile(), original);
+    QVERIFY(drop(ui.mutationField));
+    QCOMPARE(ui.mutationField->text(), QStringLiteral("2 Mutationsdateien"));
+    QCOMPARE(dialog.controller->mutationFiles(), (std::vector<std::string>{c, b}));
+
+    // One file again: its path, no tooltip.
+    m_pickerAnswers.clear();
+    pick(ui.selectMutation, b);
+    QCOMPARE(ui.mutationField->text(), pathText(b));
+    QVERIFY(ui.mutationField->toolTip().isEmpty());
+  }
+
+  // After a run over several mutation files the list under the summary gives each file's
+  // result; the summary and the map follow the chosen file, an open map window with them,
+  // and the save button saves every report into the folder chosen.
+  void severalMutationFilesListTheirResults() {
+    ScratchDir dir;
+    const std::string examples = orvanto::testing::fixture("../../examples");
+    const std::string original = dir.write("original.itf", readFile(examples + "/original.itf"));
+    const std::string m1 = dir.write("m1.itf", readFile(examples + "/mutation.itf"));
+    const std::string broken = dir.write("broken.itf", std::string("PK\x03\x04 zip", 8));
+    const std::string m2 = dir.write("m2.itf", readFile(examples + "/mutation.itf"));
+    const Dialog dialog = makeDialog({original, m1, broken, m2});
+    const Controls& ui = dialog.ui();
+    auto* list = control<QListWidget>(dialog.get(), "resultList");
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(!list->isVisible());
+
+    startAndWait(dialog);
+
+    QCOMPARE(ui.statusLine->text(), QStringLiteral("2 konvertiert, 1 fehlgeschlagen"));
+    QVERIFY(m_messages.empty());
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("m1.itf \u2013 konvertiert"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("broken.itf \u2013 fehlgeschlagen"));
+    QCOMPARE(list->currentRow(), 0);
+    // Under the summary, above the buttons; every line shown.
+    QVERIFY(ui.summaryArea->isVisible());
+    QVERIFY(ui.summaryArea->geometry().bottom() < list->y());
+    QVERIFY(list->geometry().bottom() < ui.start->y());
+    QVERIFY(list->verticalScrollBar()->maximum() == 0);
+    QVERIFY2(ui.summaryArea->toPlainText().startsWith(QStringLiteral("SurfaceCS_Geometrie")),
+             qPrintable(ui.summaryArea->toPlainText()));
+    QVERIFY(ui.map->isVisible());
+    QCOMPARE(readFile(m1), readFile(examples + "/expected.itf"));
+    QCOMPARE(readFile(m2), readFile(examples + "/expected.itf"));
+
+    // The map window shows the chosen file's map and follows the choice; a file without a
+    // map closes it.
+    QTest::mouseClick(ui.map, Qt::LeftButton);
+    QPointer<MapWindow> first = dialog->mapWindow();
+    QVERIFY(first != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    QCOMPARE(&first->model().content(), dialog.controller->map().get());
+    list->setCurrentRow(2);
+    QVERIFY(ui.map->isVisible());
+    QVERIFY(dialog->mapWindow() != nullptr);
+    QVERIFY(dialog->mapWindow()->isVisible());
+    QCOMPARE(&dialog->mapWindow()->model().content(), dialog.controller->map().get());
+    QTRY_VERIFY(first.isNull());
+    QPointer<MapWindow> last = dialog->mapWindow();
+    list->setCurrentRow(1);
+    QVERIFY(ui.summaryArea->toPlainText().contains(pathText(broken)));
+    QVERIFY(ui.summaryArea->toPlainText().startsWith(
+        utf8(dialog.controller->texts().failureMessage)));
+    QVERIFY(!ui.map->isVisible());
+    QTRY_VERIFY(last.isNull());
+
+    // Saved into a folder: a report per file, under the mutation's name.
+    QVERIFY(ui.saveReport->isVisible());
+    ScratchDir reports;
+    m_folderAnswer = pathText(reports.path().string());
+    QTest::mouseClick(ui.saveReport, Qt::LeftButton);
+    QCOMPARE(m_folderRequests, QStringList{pathText(dir.file(""))});
+    QVERIFY(m_saveRequests.isEmpty());
+    for (const char* name : {"m1.itf", "broken.itf", "m2.itf"}) {
+      QVERIFY2(std::filesystem::exists(reports.path() / (std::string(name) + ".report.json")),
+               name);
+    }
+    QVERIFY(m_messages.empty());
+
+    // One file again: no list, and the dialog as it was after a run of one.
+    pick(ui.selectMutation, m1);
+    startAndWait(dialog);
+    QVERIFY(!list->isVisible());
+    QVERIFY(ui.summaryArea->isVisible());
   }
 
   // The program runs the dialog modally with its arguments and returns once it is closed.
