@@ -1,6 +1,8 @@
 #include "app/win32/main_dialog.h"
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -21,8 +23,12 @@ using platform::toUtf8;
 // The longest path a picker hands back: the extended-length limit of Windows.
 constexpr DWORD kLongestPath = 32768;
 
-// The summary area shows this many lines at most; more scroll.
+// The summary area shows this many lines at most, the list of results this many files;
+// more scroll.
 constexpr int kSummaryLinesShown = 8;
+constexpr int kResultLinesShown = 6;
+// The space between the summary area and the list of results below it, in dialog units.
+constexpr int kResultsGap = 3;
 // The space between the summary area and the buttons below it, in dialog units.
 constexpr int kSummaryGap = 8;
 // The room a push button leaves on either side of its caption (frame and focus
@@ -48,6 +54,55 @@ std::wstring pickerFilter(const std::vector<FileFilter>& choices) {
 bool defaultPickFile(OPENFILENAMEW& request) { return ::GetOpenFileNameW(&request) != FALSE; }
 
 bool defaultPickSaveFile(OPENFILENAMEW& request) { return ::GetSaveFileNameW(&request) != FALSE; }
+
+// The shell's folder picker (a file dialog that picks folders), opening in `folder`.
+std::optional<std::wstring> defaultPickFolder(HWND owner, const std::wstring& folder) {
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  std::optional<std::wstring> chosen;
+  IFileOpenDialog* dialog = nullptr;
+  if (SUCCEEDED(::CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog)))) {
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    IShellItem* start = nullptr;
+    if (!folder.empty() &&
+        SUCCEEDED(::SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem,
+                                                reinterpret_cast<void**>(&start)))) {
+      dialog->SetFolder(start);
+      start->Release();
+    }
+    IShellItem* result = nullptr;
+    if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResult(&result))) {
+      PWSTR path = nullptr;
+      if (SUCCEEDED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+        chosen = path;
+        ::CoTaskMemFree(path);
+      }
+      result->Release();
+    }
+    dialog->Release();
+  }
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  return chosen;
+}
+
+// The files an open-file dialog that allows several chose, from its buffer: the one path,
+// or the folder followed by each file's name, each ending in NUL, the last in a second one.
+std::vector<std::wstring> chosenFiles(const std::wstring& buffer) {
+  std::vector<std::wstring> parts;
+  for (std::size_t at = 0; at < buffer.size() && buffer[at] != L'\0';) {
+    const std::size_t end = std::min(buffer.find(L'\0', at), buffer.size());
+    parts.push_back(buffer.substr(at, end - at));
+    at = end + 1;
+  }
+  if (parts.size() < 2) return parts;
+  std::wstring folder = parts.front();
+  if (folder.back() != L'\\') folder += L'\\';
+  std::vector<std::wstring> files;
+  for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(folder + parts[i]);
+  return files;
+}
 
 void defaultShowMessage(HWND owner, const std::wstring& text, const std::wstring& caption,
                         UINT style) {
@@ -130,8 +185,19 @@ std::optional<FileRow> rowAt(HWND window, POINT point) {
 // from it; registering them again does nothing.
 void registerControls() {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+                                ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES};
   ::InitCommonControlsEx(&controls);
+}
+
+// The tool of the tooltip over the mutation row's field, with `text`.
+TTTOOLINFOW mutationTool(HWND dialog, const wchar_t* text) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = dialog;
+  tool.uId = reinterpret_cast<UINT_PTR>(::GetDlgItem(dialog, IDC_MUTATION_PATH));
+  tool.lpszText = const_cast<wchar_t*>(text);
+  return tool;
 }
 
 // The resource number of each captioned control of the template; 0 for the window itself.
@@ -193,6 +259,7 @@ MainDialog::MainDialog(DialogController& controller)
       m_openMap([](HWND, const std::shared_ptr<const MapContent>&) {}),
       m_pickFile(defaultPickFile),
       m_pickSaveFile(defaultPickSaveFile),
+      m_pickFolder(defaultPickFolder),
       m_showMessage(defaultShowMessage) {}
 
 MainDialog::~MainDialog() {
@@ -205,6 +272,8 @@ MainDialog::~MainDialog() {
 void MainDialog::setFilePicker(FilePicker picker) { m_pickFile = std::move(picker); }
 
 void MainDialog::setSavePicker(SavePicker picker) { m_pickSaveFile = std::move(picker); }
+
+void MainDialog::setFolderPicker(FolderPicker picker) { m_pickFolder = std::move(picker); }
 
 void MainDialog::setMessagePresenter(MessagePresenter presenter) {
   m_showMessage = std::move(presenter);
@@ -252,6 +321,7 @@ INT_PTR MainDialog::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;  // the focus goes to the first tab stop, the original's picker button
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) command(LOWORD(wParam));
+      if (LOWORD(wParam) == IDC_RESULTS && HIWORD(wParam) == LBN_SELCHANGE) chooseResult();
       return TRUE;
     case WM_DROPFILES:
       takeDrop(reinterpret_cast<HDROP>(wParam));
@@ -286,6 +356,15 @@ void MainDialog::initialise() {
   // the close button's command.
   ::SendMessageW(m_window, DM_SETDEFID, 0, 0);
   ::DragAcceptFiles(m_window, TRUE);
+
+  // The paths of several mutation files, over the row's field; one a line.
+  m_tooltip =
+      ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window,
+                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  TTTOOLINFOW tool = mutationTool(m_window, L"");
+  ::SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  ::SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, ::GetSystemMetrics(SM_CXSCREEN) / 2);
   m_controller.setView(this);
 }
 
@@ -393,13 +472,23 @@ void MainDialog::pickFile(FileRow row) {
   const std::wstring folder = toUtf16(m_controller.pickerFolder(row));
   request.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-  std::string path;
-  if (m_pickFile(request)) path = toUtf8(chosen.c_str());
-  m_controller.takePickedFile(row, path);
+  // The mutation row takes several files.
+  if (row == FileRow::Mutation) request.Flags |= OFN_ALLOWMULTISELECT;
+  std::vector<std::string> paths;
+  if (m_pickFile(request)) {
+    for (const std::wstring& file : chosenFiles(chosen)) paths.push_back(toUtf8(file));
+  }
+  m_controller.takePickedFiles(row, paths);
 }
 
 void MainDialog::saveReport() {
   if (!m_controller.canSaveReport()) return;
+  if (m_controller.savesReportsIntoAFolder()) {
+    const std::optional<std::wstring> folder =
+        m_pickFolder(m_window, toUtf16(m_controller.suggestedReportFolder()));
+    if (folder && !folder->empty()) m_controller.saveReports(toUtf8(*folder));
+    return;
+  }
   const std::wstring filter = pickerFilter(DialogController::reportFilters());
   // The dialog opens in the mutation file's folder and proposes the name of its report.
   std::wstring chosen = toUtf16(m_controller.suggestedReportPath());
@@ -417,6 +506,11 @@ void MainDialog::saveReport() {
   request.Flags =
       OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
   if (m_pickSaveFile(request)) m_controller.saveReport(toUtf8(chosen.c_str()));
+}
+
+void MainDialog::chooseResult() {
+  const LRESULT chosen = ::SendDlgItemMessageW(m_window, IDC_RESULTS, LB_GETCURSEL, 0, 0);
+  if (chosen != LB_ERR) m_controller.chooseResult(static_cast<std::size_t>(chosen));
 }
 
 void MainDialog::takeDrop(HDROP drop) {
@@ -448,6 +542,20 @@ void MainDialog::showPaths(const std::string& originalFile, const std::string& m
   // A path longer than its field scrolls; the field shows its beginning.
   setText(m_window, IDC_ORIGINAL_PATH, originalFile);
   setText(m_window, IDC_MUTATION_PATH, mutationFile);
+}
+
+void MainDialog::showMutationFiles(const MutationFiles& files) {
+  // Several files: the field names their count, the tooltip every path.
+  std::wstring paths;
+  if (!files.count.empty()) {
+    setText(m_window, IDC_MUTATION_PATH, files.count);
+    for (const std::string& path : files.paths) {
+      if (!paths.empty()) paths += L"\r\n";
+      paths += toUtf16(path);
+    }
+  }
+  TTTOOLINFOW tool = mutationTool(m_window, paths.c_str());
+  ::SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void MainDialog::showStatus(const StatusLine& status) {
@@ -494,6 +602,14 @@ void MainDialog::showSummary(const SummaryPanel& summary) {
     if (!text.empty()) text += L"\r\n";
     text += toUtf16(line);
   }
+  // Of a file that failed, its cause below the message, line by line.
+  if (!summary.cause.empty()) {
+    if (!text.empty()) text += L"\r\n";
+    for (const wchar_t c : shownText(summary.cause)) {
+      if (c == L'\n') text += L'\r';
+      text += c;
+    }
+  }
   ::SetWindowTextW(area, text.c_str());
   ::ShowWindow(::GetDlgItem(m_window, IDC_SAVE_REPORT),
                summary.canSaveReport ? SW_SHOWNA : SW_HIDE);
@@ -527,19 +643,57 @@ void MainDialog::showSummary(const SummaryPanel& summary) {
   layOutRunArea();
 }
 
+void MainDialog::showResults(const ResultList& results) {
+  const HWND list = ::GetDlgItem(m_window, IDC_RESULTS);
+  ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (const StatusLine& line : results.lines) {
+    const std::wstring text = toUtf16(line.path) + toUtf16(line.text);
+    ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  if (results.lines.empty()) {
+    ::ShowWindow(list, SW_HIDE);
+    layOutRunArea();
+    return;
+  }
+  // The chosen line selected, which tells the dialog nothing (no LBN_SELCHANGE).
+  ::SendMessageW(list, LB_SETCURSEL, results.chosen, 0);
+  // As high as its lines, up to kResultLinesShown; more scroll.
+  const int lines = std::min(static_cast<int>(results.lines.size()), kResultLinesShown);
+  RECT bounds = boundsOf(m_window, IDC_RESULTS);
+  RECT client{};
+  ::GetClientRect(list, &client);
+  const int frame = (bounds.bottom - bounds.top) - (client.bottom - client.top);
+  const int itemHeight = static_cast<int>(::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  ::SetWindowPos(list, nullptr, 0, 0, bounds.right - bounds.left, frame + lines * itemHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::ShowWindow(list, SW_SHOWNA);
+  layOutRunArea();
+}
+
 void MainDialog::showMapAvailable(bool available) {
   ::ShowWindow(::GetDlgItem(m_window, IDC_MAP), available ? SW_SHOWNA : SW_HIDE);
   layOutRunArea();
 }
 
 void MainDialog::layOutRunArea() {
-  // The buttons keep their place while the summary area, and the report's and the map's
-  // buttons beside it, fit above them.
+  // The control's own style: the dialog itself may not be shown yet.
+  const auto shown = [this](int control) {
+    return (::GetWindowLongPtrW(::GetDlgItem(m_window, control), GWL_STYLE) & WS_VISIBLE) != 0;
+  };
+  // The list of results below the summary area, or in its place when there is none.
+  if (shown(IDC_RESULTS)) {
+    RECT gap{0, 0, 0, kResultsGap};
+    ::MapDialogRect(m_window, &gap);
+    const RECT summary = boundsOf(m_window, IDC_SUMMARY);
+    ::SetWindowPos(::GetDlgItem(m_window, IDC_RESULTS), nullptr, summary.left,
+                   shown(IDC_SUMMARY) ? summary.bottom + gap.bottom : summary.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The buttons keep their place while the summary area and the list, and the report's and
+  // the map's buttons beside them, fit above them.
   int bottom = 0;
-  for (const int control : {IDC_SUMMARY, IDC_SAVE_REPORT, IDC_MAP}) {
-    // The control's own style: the dialog itself may not be shown yet.
-    const LONG_PTR style = ::GetWindowLongPtrW(::GetDlgItem(m_window, control), GWL_STYLE);
-    if ((style & WS_VISIBLE) != 0) {
+  for (const int control : {IDC_SUMMARY, IDC_RESULTS, IDC_SAVE_REPORT, IDC_MAP}) {
+    if (shown(control)) {
       bottom = std::max(bottom, static_cast<int>(boundsOf(m_window, control).bottom));
     }
   }

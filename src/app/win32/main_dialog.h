@@ -33,6 +33,11 @@ namespace orvanto::app::win32 {
 // file dragged from the Explorer onto a row is taken like a picked one (WM_DROPFILES).
 // Texts are UTF-8 on the controller's side, UTF-16 on the window's.
 //
+// The mutation row takes several files (its picker selects several, several files dropped
+// on it): it then shows their count, with every path in its tooltip. After a run over
+// several, a list box below the summary gives each file's result; the summary and the map
+// are those of the file chosen in it, and the save button saves every report into a folder.
+//
 // A run goes on off the dialog's thread, which stays responsive: meanwhile the start
 // button is a cancel button, Escape and the close box cancel the run instead of ending the
 // dialog, the pickers and the close button are disabled, and a run that lasts longer than
@@ -41,11 +46,18 @@ namespace orvanto::app::win32 {
 class MainDialog : private DialogView {
  public:
   // Shows the open-file dialog prepared in `request` (GetOpenFileNameW by default) and
-  // returns whether the user chose a file, whose path is then in request.lpstrFile.
+  // returns whether the user chose a file, whose path is then in request.lpstrFile. The
+  // mutation row's request allows several (OFN_ALLOWMULTISELECT): request.lpstrFile then
+  // holds the one path, or the folder followed by each file's name, each ending in NUL and
+  // the last in a second one.
   using FilePicker = std::function<bool(OPENFILENAMEW& request)>;
   // Shows the save dialog prepared in `request` (GetSaveFileNameW by default) and returns
   // whether the user chose a file name, which is then in request.lpstrFile.
   using SavePicker = std::function<bool(OPENFILENAMEW& request)>;
+  // Shows a dialog that chooses an existing folder, opening in `folder` (the shell's folder
+  // picker by default); returns the folder chosen, none when the user cancelled.
+  using FolderPicker =
+      std::function<std::optional<std::wstring>(HWND owner, const std::wstring& folder)>;
   // Shows a message box (MessageBoxW by default) and returns once the user has closed it.
   using MessagePresenter = std::function<void(HWND owner, const std::wstring& text,
                                               const std::wstring& caption, UINT style)>;
@@ -61,6 +73,7 @@ class MainDialog : private DialogView {
 
   void setFilePicker(FilePicker picker);
   void setSavePicker(SavePicker picker);
+  void setFolderPicker(FolderPicker picker);
   void setMessagePresenter(MessagePresenter presenter);
   void setMapOpener(MapOpener opener);
 
@@ -82,6 +95,7 @@ class MainDialog : private DialogView {
   void command(int control);
   void pickFile(FileRow row);
   void saveReport();
+  void chooseResult();
   // Moves the start and close buttons `pixels` below their place in the template and makes
   // the dialog as much higher.
   void moveButtonsDown(int pixels);
@@ -95,11 +109,13 @@ class MainDialog : private DialogView {
 
   // DialogView
   void showPaths(const std::string& originalFile, const std::string& mutationFile) override;
+  void showMutationFiles(const MutationFiles& files) override;
   void showStatus(const StatusLine& status) override;
   void showRunning(bool running) override;
   void showProgress(std::optional<int> perMille) override;
   void showFailure(const Failure& failure) override;
   void showSummary(const SummaryPanel& summary) override;
+  void showResults(const ResultList& results) override;
   void showMapAvailable(bool available) override;
   void wakeUp() override;
 
@@ -107,11 +123,13 @@ class MainDialog : private DialogView {
   MapOpener m_openMap;
   FilePicker m_pickFile;
   SavePicker m_pickSaveFile;
+  FolderPicker m_pickFolder;
   MessagePresenter m_showMessage;
   HWND m_window = nullptr;
   bool m_modal = false;
   HICON m_largeIcon = nullptr;
   HICON m_smallIcon = nullptr;
+  HWND m_tooltip = nullptr;    // of the mutation row's field; the dialog destroys it
   int m_buttonsMovedDown = 0;  // pixels; 0 in the compact dialog
 };
 

@@ -28,6 +28,9 @@
 // is none. The preview button, beside the start button.
 #define IDC_MAP 1017
 #define IDC_PREVIEW 1018
+// The list of results after a run over several mutation files, below the summary; hidden
+// otherwise.
+#define IDC_RESULTS 1019
 
 // The strings of the German and French string tables: the dialog's captions and status
 // texts, the same texts as the program's text catalogue holds.

@@ -204,6 +204,32 @@ INSTANTIATE_TEST_SUITE_P(
                               "Konvertierung im Testmodus erfolgreich abgeschlossen. "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Several mutation files after the original on the command line: the row names their
+// count, a start converts each, the status line counts them and the list of results gives
+// each file's outcome.
+TEST(DialogProgramSeveral, ConvertsEveryMutationFileGivenOnTheCommandLine) {
+  const ExampleFolder files;
+  const std::string second = files.folder + "\\Mutation \u00e9 2.itf";
+  writeFile(second, readFile(example("mutation.itf")));
+  DialogProgram program({files.original, files.mutation, second}, "de_CH.UTF-8");
+  ASSERT_NE(program.window, nullptr) << "no dialog appeared";
+  EXPECT_EQ(program.text(IDC_ORIGINAL_PATH), files.original);
+  EXPECT_EQ(program.text(IDC_MUTATION_PATH), "2 Mutationsdateien");
+
+  program.click(IDC_START);
+  EXPECT_EQ(program.statusOnce("2 konvertiert, 0 fehlgeschlagen"),
+            "2 konvertiert, 0 fehlgeschlagen");
+  for (const std::string& mutation : {files.mutation, second}) {
+    EXPECT_EQ(readFile(mutation), readFile(example("expected.itf"))) << mutation;
+  }
+  const HWND list = ::GetDlgItem(program.window, IDC_RESULTS);
+  EXPECT_TRUE(::IsWindowVisible(list));
+  EXPECT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+
+  program.click(IDOK);
+  EXPECT_EQ(program.exitCode(), std::optional<DWORD>(0));
+}
+
 TEST(DialogProgramFailure, ShowsTheMessageAndTheCauseInABoxWithAnOkButton) {
   const ExampleFolder files;
   DialogProgram program({files.original, files.mutation}, "de_CH.UTF-8");

@@ -290,14 +290,15 @@ TEST_F(Win32Dialog, ControlsStandInTheirOrderWithTheirStylesAndTheFocusOnTheFirs
   }
   EXPECT_EQ(order, (std::vector<int>{IDC_ORIGINAL_LABEL, IDC_MUTATION_LABEL, IDC_SELECT_ORIGINAL,
                                      IDC_SELECT_MUTATION, IDC_MUTATION_PATH, IDC_ORIGINAL_PATH,
-                                     IDC_STATUS, IDC_SUMMARY, IDC_PROGRESS, IDC_SAVE_REPORT,
-                                     IDC_MAP, IDC_SELECT_FILES_LABEL, IDOK, IDC_START, IDC_PREVIEW,
-                                     IDC_STATUS_LABEL}));
+                                     IDC_STATUS, IDC_SUMMARY, IDC_PROGRESS, IDC_RESULTS,
+                                     IDC_SAVE_REPORT, IDC_MAP, IDC_SELECT_FILES_LABEL, IDOK,
+                                     IDC_START, IDC_PREVIEW, IDC_STATUS_LABEL}));
   // Before a run there is nothing to say: no summary area, no save button, no progress.
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SUMMARY)));
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SAVE_REPORT)));
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_PROGRESS)));
   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_MAP)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_RESULTS)));
 
   // The tab order follows the template and skips the labels (and the hidden controls).
   EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), IDC_SELECT_ORIGINAL);
@@ -436,6 +437,60 @@ TEST_F(Win32Dialog, APathLongerThanItsFieldIsKeptWholeAndShownFromItsBeginning) 
   EXPECT_EQ(::SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
+// The text of the tooltip over the mutation row's field.
+std::string mutationTooltip(HWND dialog) {
+  const HWND field = ::GetDlgItem(dialog, IDC_MUTATION_PATH);
+  for (HWND tip = ::FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tip != nullptr;
+       tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
+    if (::GetWindow(tip, GW_OWNER) != dialog) continue;
+    std::wstring text(4096, L'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(field);
+    tool.lpszText = text.data();
+    ::SendMessageW(tip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return toUtf8(text.c_str());
+  }
+  return "<no tooltip>";
+}
+
+// The mutation row's picker allows several files, the original row's one: the row then names
+// their count, and its tooltip every path.
+TEST_F(Win32Dialog, TheMutationPickerTakesSeveralFiles) {
+  const ScratchDir dir;
+  const std::string original = dir.write("o.itf", kOriginal);
+  const std::string a = dir.write("a \u00e4.itf", kMutation);
+  const std::string b = dir.write("b.itf", kMutation);
+  OpenDialog open({original, a});
+  EXPECT_EQ(mutationTooltip(open.window), "");
+  // As the picker hands several back: the folder, then each name.
+  open.pick = dir.file("");
+  open.pick->pop_back();  // the folder without its final backslash
+  *open.pick += std::string(1, '\0') + "a \u00e4.itf" + std::string(1, '\0') + "b.itf";
+
+  click(open.window, IDC_SELECT_MUTATION);
+
+  ASSERT_EQ(open.requests.size(), 1U);
+  EXPECT_EQ(open.requests[0].Flags & OFN_ALLOWMULTISELECT,
+            static_cast<DWORD>(OFN_ALLOWMULTISELECT));
+  EXPECT_EQ(open.controller().mutationFiles(), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(controlText(open.window, IDC_MUTATION_PATH), "2 Mutationsdateien");
+  EXPECT_EQ(mutationTooltip(open.window), a + "\r\n" + b);
+  EXPECT_EQ(controlText(open.window, IDC_ORIGINAL_PATH), original);
+
+  // The original row picks one file, as ever.
+  open.pick = b;
+  click(open.window, IDC_SELECT_ORIGINAL);
+  EXPECT_EQ(open.requests[1].Flags & OFN_ALLOWMULTISELECT, 0U);
+  EXPECT_EQ(controlText(open.window, IDC_ORIGINAL_PATH), b);
+  // One mutation file again: its path, no tooltip.
+  open.pick = a;
+  click(open.window, IDC_SELECT_MUTATION);
+  EXPECT_EQ(controlText(open.window, IDC_MUTATION_PATH), a);
+  EXPECT_EQ(mutationTooltip(open.window), "");
+}
+
 // ---------------------------------------------------------------------------------------
 // Dropping files from the Explorer
 
@@ -494,6 +549,26 @@ TEST_P(Drops, OneExistingFileOnARowIsTakenForThatRow) {
             std::string(c.takenRow) == "original" ? file : "");
   EXPECT_EQ(controlText(open.window, IDC_MUTATION_PATH),
             std::string(c.takenRow) == "mutation" ? file : "");
+}
+
+// Several files dropped from the Explorer on the mutation row are all taken; on the original
+// row they are refused.
+TEST_F(Win32Dialog, SeveralFilesDroppedOnTheMutationRowAreAllTaken) {
+  const ScratchDir dir;
+  const std::string a = dir.write("Gezogen \u00fc.itf", kMutation);
+  const std::string b = dir.write("second.itf", kMutation);
+  const std::string c = dir.write("third.itf", kMutation);
+  OpenDialog open;
+
+  dropFiles(open.window, {a, b, c}, middleOf(open.window, IDC_ORIGINAL_PATH));
+  EXPECT_EQ(controlText(open.window, IDC_ORIGINAL_PATH), "");
+  EXPECT_TRUE(open.controller().mutationFiles().empty());
+
+  dropFiles(open.window, {a, b, c}, middleOf(open.window, IDC_MUTATION_LABEL));
+  EXPECT_EQ(open.controller().mutationFiles(), (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(controlText(open.window, IDC_MUTATION_PATH), "3 Mutationsdateien");
+  EXPECT_EQ(mutationTooltip(open.window), a + "\r\n" + b + "\r\n" + c);
+  EXPECT_EQ(controlText(open.window, IDC_ORIGINAL_PATH), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -815,6 +890,115 @@ TEST_F(Win32Dialog, APreviewChangesNoFileAndOffersTheMap) {
   std::filesystem::remove(testing::pathOf(pair.mutation));
   startAndWait(open);
   EXPECT_FALSE(::IsWindowVisible(map));
+}
+
+// The text of line `index` of a list box.
+std::string listLine(HWND list, int index) {
+  std::wstring text(
+      static_cast<std::size_t>(::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0)),
+      L'\0');
+  ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(text.data()));
+  return toUtf8(text);
+}
+
+// Chooses line `index` of the list of results, as a click does.
+void chooseLine(HWND dialog, int index) {
+  const HWND list = ::GetDlgItem(dialog, IDC_RESULTS);
+  ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_RESULTS, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+}
+
+// After a run over several mutation files a list below the summary gives each file's result;
+// the summary and the map button follow the chosen line, and the save button saves every
+// report into the folder chosen.
+TEST_F(Win32Dialog, SeveralMutationFilesListTheirResultsBelowTheSummary) {
+  ExamplePair pair;
+  const std::string second = pair.dir.write("m2.itf", readFile(pair.mutation));
+  const std::string broken = pair.dir.write("broken.itf", std::string("PK\x03\x04 zip", 8));
+  OpenDialog open({pair.original, pair.mutation, broken, second});
+  const int compactHeight = heightOf(open.window);
+  std::vector<std::wstring> folders;
+  std::optional<std::wstring> folderPick;
+  open.dialog().setFolderPicker([&](HWND owner, const std::wstring& folder) {
+    EXPECT_EQ(owner, open.window);
+    folders.push_back(folder);
+    return folderPick;
+  });
+  const HWND list = ::GetDlgItem(open.window, IDC_RESULTS);
+
+  startAndWait(open);
+
+  ASSERT_TRUE(open.messages.empty());
+  EXPECT_EQ(controlText(open.window, IDC_STATUS), "2 konvertiert, 1 fehlgeschlagen");
+  ASSERT_TRUE(::IsWindowVisible(list));
+  ASSERT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(listLine(list, 0), "Mutation \u00e4.itf \u2013 konvertiert");
+  EXPECT_EQ(listLine(list, 1), "broken.itf \u2013 fehlgeschlagen");
+  EXPECT_EQ(listLine(list, 2), "m2.itf \u2013 konvertiert");
+  EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(controlText(open.window, IDC_SUMMARY), joined(kExampleSummary));
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(open.window, IDC_MAP)));
+  // Below the summary, every line shown, the buttons below it.
+  const RECT summary = boundsOf(open.window, IDC_SUMMARY);
+  const RECT results = boundsOf(open.window, IDC_RESULTS);
+  EXPECT_GT(results.top, summary.bottom);
+  EXPECT_EQ(results.left, summary.left);
+  EXPECT_LT(results.bottom, boundsOf(open.window, IDC_START).top);
+  EXPECT_LT(results.bottom, boundsOf(open.window, IDOK).top);
+  EXPECT_GT(heightOf(open.window), compactHeight);
+  RECT inside{};
+  ::GetClientRect(list, &inside);
+  EXPECT_GE(inside.bottom, 3 * ::SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(readFile(pair.mutation), readFile(testing::fixture("../../examples/expected.itf")));
+  EXPECT_EQ(readFile(second), readFile(testing::fixture("../../examples/expected.itf")));
+
+  // The broken file: the failure and its cause, no map.
+  chooseLine(open.window, 1);
+  EXPECT_EQ(controlText(open.window, IDC_SUMMARY)
+                .rfind("Es ist ein Fehler aufgetreten. Konvertierung angebrochen\r\n" + broken, 0),
+            0U)
+      << controlText(open.window, IDC_SUMMARY);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(open.window, IDC_MAP)));
+  EXPECT_GT(boundsOf(open.window, IDC_RESULTS).top, boundsOf(open.window, IDC_SUMMARY).bottom);
+  chooseLine(open.window, 2);
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(open.window, IDC_MAP)));
+  std::vector<std::shared_ptr<const MapContent>> opened;
+  open.dialog().setMapOpener(
+      [&](HWND, const std::shared_ptr<const MapContent>& map) { opened.push_back(map); });
+  click(open.window, IDC_MAP);
+  ASSERT_EQ(opened.size(), 1U);
+  EXPECT_EQ(opened[0], open.controller().map());
+
+  // The save button asks for a folder, in the first file's, and saves every report there.
+  click(open.window, IDC_SAVE_REPORT);
+  EXPECT_TRUE(open.saveRequests.empty());
+  ASSERT_EQ(folders.size(), 1U);
+  EXPECT_EQ(toUtf8(folders[0]), pair.dir.file(""));
+  const ScratchDir reports;
+  folderPick = toUtf16(testing::bytesOf(reports.path()));
+  click(open.window, IDC_SAVE_REPORT);
+  for (const char* name : {"Mutation \u00e4.itf", "broken.itf", "m2.itf"}) {
+    EXPECT_TRUE(
+        std::filesystem::exists(testing::pathOf(reports.file(std::string(name) + ".report.json"))))
+        << name;
+  }
+  EXPECT_TRUE(open.messages.empty());
+
+  // One file again: no list, and the dialog as after a run of one.
+  open.pick = second;
+  click(open.window, IDC_SELECT_MUTATION);
+  startAndWait(open);
+  EXPECT_FALSE(::IsWindowVisible(list));
+  ASSERT_TRUE(::IsWindowVisible(::GetDlgItem(open.window, IDC_SUMMARY)));
+  // The buttons stand below the summary and the buttons beside it, not below the hidden list.
+  RECT gap{0, 0, 0, 8};
+  ::MapDialogRect(open.window, &gap);
+  const int above = std::max({boundsOf(open.window, IDC_SUMMARY).bottom,
+                              boundsOf(open.window, IDC_SAVE_REPORT).bottom,
+                              boundsOf(open.window, IDC_MAP).bottom});
+  EXPECT_LE(boundsOf(open.window, IDC_START).top, above + gap.bottom);
 }
 
 // ---------------------------------------------------------------------------------------
