@@ -21,9 +21,9 @@ class MapContent;
 // The main dialog's behaviour, without any toolkit: the original's path, the mutation files
 // (one, or several converted against the one original in one run) and the mode, the table
 // of captions, the rules for picked and dropped files, the start and preview buttons, the
-// results of the last run and its map (app/map_model.h). A view (Qt, or a native one) lays out the
-// controls, hands the user's actions to the controller and shows what the controller tells
-// it through DialogView.
+// results of the last run and its map (app/map_model.h). A view (Qt, or a native one) lays
+// out the controls, hands the user's actions to the controller and shows what the
+// controller tells it through DialogView.
 //
 // Encodings: paths are byte strings in the system's encoding of file names and are never
 // converted (on Windows that is UTF-8, which the file layer turns into the system's UTF-16);
@@ -118,9 +118,9 @@ struct MutationFiles {
   bool operator==(const MutationFiles&) const = default;
 };
 
-// The results of a run over several mutation files, one line each in their order: the
-// file's name followed by a dash and its outcome, and which line is chosen,
-// whose summary and map the dialog shows. No lines: no list.
+// The results of a run over several mutation files, one line each in their order (the
+// file's name, then a dash and its outcome), and the line chosen, whose summary and map the
+// dialog shows. No lines: no list.
 struct ResultList {
   std::vector<StatusLine> lines;
   std::size_t chosen = 0;
@@ -201,7 +201,7 @@ class DialogController {
   // may fill the original's path and the mutation files, and select test mode for every run
   // until the program ends.
   explicit DialogController(const std::vector<std::string>& arguments = {});
-  // Cancels a run under way and waits for its end; removes the temporary report file.
+  // Cancels a run under way and waits for its end; removes the temporary report files.
   ~DialogController();
   DialogController(const DialogController&) = delete;
   DialogController& operator=(const DialogController&) = delete;

@@ -58,8 +58,8 @@ std::string_view reportSaveFailure(Language language = uiLanguage());
 std::string mutationFileCount(std::size_t files, Language language = uiLanguage());
 
 // How one mutation file of such a run ended: what follows the file's name on its line in the
-// list of results, a dash and the outcome. The French words agree
-// with "mutation", as those of the batch command's count line do.
+// list of results, a dash and the outcome. The French words agree with "mutation", as those
+// of the batch command's count line do.
 enum class FileOutcome { Converted, Previewed, Failed, Cancelled, NotBegun };
 std::string_view fileOutcomeText(FileOutcome outcome, Language language = uiLanguage());
 
