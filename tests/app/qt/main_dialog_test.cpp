@@ -1103,8 +1103,8 @@ class MainDialogTest : public QObject {
     QPointer<MapWindow> last = dialog->mapWindow();
     list->setCurrentRow(1);
     QVERIFY(ui.summaryArea->toPlainText().contains(pathText(broken)));
-    QVERIFY(ui.summaryArea->toPlainText().startsWith(
-        utf8(dialog.controller->texts().failureMessage)));
+    QVERIFY(
+        ui.summaryArea->toPlainText().startsWith(utf8(dialog.controller->texts().failureMessage)));
     QVERIFY(!ui.map->isVisible());
     QTRY_VERIFY(last.isNull());
 
