@@ -1229,6 +1229,26 @@ TEST_F(SeveralFiles, RunsThatWouldMeetAreRefusedBeforeAnythingStarts) {
   }
 }
 
+// A resource script in the original row runs its string table tool once, whatever the
+// mutation row holds; no mutation file is converted and no list of results shows.
+TEST_F(SeveralFiles, AStringTableToolRunsOnceWithSeveralMutationFiles) {
+  const std::string script = m_dir.write("strings.rc", readFile(fixture("tools/strings.rc")));
+  const std::string m1 = exampleMutation("m1.itf");
+  const std::string m2 = exampleMutation("m2.itf");
+  DialogController controller(withOriginal(script, {m1, m2}));
+  RecordingView view;
+  controller.setView(&view);
+
+  run(controller);
+
+  EXPECT_EQ(view.events, (std::vector<std::string>{"paths", "running", "idle"}));
+  EXPECT_TRUE(std::filesystem::exists(orvanto::testing::pathOf(script + ".csv")));
+  for (const std::string& mutation : {m1, m2}) {
+    EXPECT_EQ(readFile(mutation), readFile(kExamplesDir + "/mutation.itf"));
+  }
+  EXPECT_FALSE(controller.savesReportsIntoAFolder());
+}
+
 // Sets ORVANTO_THREADS=1 while it lives: the whole batch then runs on the run's thread.
 class OneThread {
  public:
