@@ -44,16 +44,32 @@ int scaledForDpi(int pixels, UINT dpi) {
   return std::max(1, ::MulDiv(pixels, static_cast<int>(dpi), 96));
 }
 
-// A pen of `colour` and `width` pixels; dashed as the Qt view dashes (4 widths drawn, 2
-// left out).
-HPEN makePen(std::uint32_t colour, int width, bool dashed) {
-  if (!dashed) return ::CreatePen(PS_SOLID, width, colourRef(colour));
+// Draws polylines (`counts[k]` of `points` each) `width` pixels wide, dashed as the Qt view
+// dashes (4 widths drawn, 2 left out) where asked. GDI draws pens wider than a pixel slowly
+// (under wine a thousand times slower than one pixel wide, seconds for a map of some
+// thousand lines), so a wide line is drawn as width x width copies of a one-pixel line, each
+// moved by a pixel: the square that the dots of the same width cover, swept along the line.
+void strokePolylines(HDC context, const POINT* points, const DWORD* counts, DWORD lines,
+                     std::uint32_t colour, int width, bool dashed) {
+  if (lines == 0) return;
   const LOGBRUSH brush{BS_SOLID, colourRef(colour), 0};
   const std::array<DWORD, 2> dashes = {static_cast<DWORD>(4 * width),
                                        static_cast<DWORD>(2 * width)};
-  return ::ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_ROUND,
-                        static_cast<DWORD>(width), &brush, static_cast<DWORD>(dashes.size()),
-                        dashes.data());
+  const HPEN pen = dashed ? ::ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &brush,
+                                           static_cast<DWORD>(dashes.size()), dashes.data())
+                          : ::CreatePen(PS_SOLID, 1, colourRef(colour));
+  const HGDIOBJ before = ::SelectObject(context, pen);
+  POINT origin{};
+  ::GetViewportOrgEx(context, &origin);
+  for (int dy = -(width / 2); dy < width - width / 2; ++dy) {
+    for (int dx = -(width / 2); dx < width - width / 2; ++dx) {
+      ::SetViewportOrgEx(context, origin.x + dx, origin.y + dy, nullptr);
+      ::PolyPolyline(context, points, counts, lines);
+    }
+  }
+  ::SetViewportOrgEx(context, origin.x, origin.y, nullptr);
+  ::SelectObject(context, before);
+  ::DeleteObject(pen);
 }
 
 // The DPI of the window's monitor where the system says (Windows 10 and later, wine), else
@@ -193,38 +209,19 @@ void MapBuffer::paint(const MapFrame& frame, UINT dpi) {
                        return POINT{point.x, point.y};
                      });
       m_counts.assign(layer.counts.begin(), layer.counts.end());
-      const HPEN pen = makePen(style.colour, width, style.dashed);
-      const HGDIOBJ before = ::SelectObject(m_context, pen);
-      ::PolyPolyline(m_context, m_points.data(), m_counts.data(),
-                     static_cast<DWORD>(m_counts.size()));
-      ::SelectObject(m_context, before);
-      ::DeleteObject(pen);
+      strokePolylines(m_context, m_points.data(), m_counts.data(),
+                      static_cast<DWORD>(m_counts.size()), style.colour, width, style.dashed);
     }
     if (!layer.dots.empty()) {
       ::GdiFlush();
       paintDots(layer.dots, style.colour, width);
     }
   }
-  if (!frame.warnings.empty()) {
-    const int radius = scaledForDpi(4, dpi);
-    const HPEN pen = ::CreatePen(PS_SOLID, scaledForDpi(1, dpi), RGB(0, 0, 0));
-    const HBRUSH brush = ::CreateSolidBrush(colourRef(kWarningColour));
-    const HGDIOBJ penBefore = ::SelectObject(m_context, pen);
-    const HGDIOBJ brushBefore = ::SelectObject(m_context, brush);
-    for (const PixelPoint& point : frame.warnings) {
-      ::Ellipse(m_context, point.x - radius, point.y - radius, point.x + radius + 1,
-                point.y + radius + 1);
-    }
-    ::SelectObject(m_context, brushBefore);
-    ::SelectObject(m_context, penBefore);
-    ::DeleteObject(brush);
-    ::DeleteObject(pen);
-  }
+  paintWarnings(frame.warnings, scaledForDpi(4, dpi), scaledForDpi(1, dpi));
   ::GdiFlush();
 }
 
 void MapBuffer::paintDots(const std::vector<PixelPoint>& dots, std::uint32_t colour, int size) {
-  // Some million dots at the whole extent of a large file: one call each would take long.
   const std::uint32_t pixel = colour & 0xffffffU;
   for (const PixelPoint& dot : dots) {
     const int left = std::max(0, dot.x - size / 2);
@@ -235,6 +232,27 @@ void MapBuffer::paintDots(const std::vector<PixelPoint>& dots, std::uint32_t col
       std::uint32_t* row =
           m_pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
       for (int x = left; x < right; ++x) row[x] = pixel;
+    }
+  }
+}
+
+void MapBuffer::paintWarnings(const std::vector<PixelPoint>& points, int radius, int outline) {
+  // The pixels whose centre lies within half a pixel of the circle, the outer `outline` of
+  // them black.
+  const int outer = (2 * radius + 1) * (2 * radius + 1);
+  const int inner = (2 * (radius - outline) + 1) * (2 * (radius - outline) + 1);
+  for (const PixelPoint& point : points) {
+    for (int dy = -radius; dy <= radius; ++dy) {
+      const int y = point.y + dy;
+      if (y < 0 || y >= m_height) continue;
+      std::uint32_t* row =
+          m_pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const int x = point.x + dx;
+        const int distance = 4 * (dx * dx + dy * dy);  // (2d)^2, against (2r + 1)^2
+        if (x < 0 || x >= m_width || distance > outer) continue;
+        row[x] = distance > inner ? 0x000000U : kWarningColour;
+      }
     }
   }
 }
@@ -582,13 +600,12 @@ void MapWindow::paintLegendSwatches(HDC context) const {
   for (const MapOutcome outcome : kLegendOrder) {
     const MapStyle style = mapStyle(outcome);
     const POINT at = swatchAt(legendControl(outcome));
-    // As the Qt view's swatches: a short line three pixels wide.
-    const HPEN pen = makePen(style.colour, scaledForDpi(3, m_dpi), style.dashed);
-    const HGDIOBJ before = ::SelectObject(context, pen);
-    ::MoveToEx(context, at.x, at.y, nullptr);
-    ::LineTo(context, at.x + length, at.y);
-    ::SelectObject(context, before);
-    ::DeleteObject(pen);
+    // As the Qt view's swatches: a short line three pixels wide; the dashed one two pixels
+    // wide, so that its dashes show within the swatch.
+    const std::array<POINT, 2> line = {at, POINT{at.x + length, at.y}};
+    const DWORD count = 2;
+    strokePolylines(context, line.data(), &count, 1, style.colour,
+                    scaledForDpi(style.dashed ? 2 : 3, m_dpi), style.dashed);
   }
   const POINT at = swatchAt(kLegendWarnings);
   const int radius = scaledForDpi(4, m_dpi);

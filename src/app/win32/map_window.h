@@ -40,8 +40,10 @@ class MapBuffer {
 
  private:
   void release();
-  // The dots of one outcome, written straight into the bits.
+  // The dots of one outcome, and the warnings' circles, written straight into the bits:
+  // some million dots at the whole extent of a large file would take long one call each.
   void paintDots(const std::vector<PixelPoint>& dots, std::uint32_t colour, int size);
+  void paintWarnings(const std::vector<PixelPoint>& points, int radius, int outline);
 
   HDC m_context = nullptr;
   HBITMAP m_bitmap = nullptr;

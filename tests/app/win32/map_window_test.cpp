@@ -1,11 +1,10 @@
-// The Win32 map window over a run of the example pair, opened from the dialog's map button
-// in this process and driven with window messages as the mouse and the buttons would drive
-// it: the legend and its counts, a layer turned off (in the model and in the buffer's
-// pixels), the wheel zooming around the pointer, a drag, "show all", next and previous, the
-// list, the pointer's text, the layout at another DPI, and the window going with the next
-// run. What the map shows is the model's (tested without a window); these tests check that
-// the view shows it and hands it the user's actions. Needs a display (under wine: an X
-// server).
+// The Win32 map window: its off-screen buffer, and the window over a run of the example pair,
+// opened from the dialog's map button in this process and driven with window messages as the mouse
+// and the buttons would drive it: the legend and its counts, a layer turned off (in the model and
+// in the buffer's pixels), the wheel zooming around the pointer, a drag, "show all", next and
+// previous, the list, the pointer's text, the layout at another DPI, and the window going with the
+// next run. What the map shows is the model's (tested without a window); these tests check that the
+// view shows it and hands it the user's actions. Needs a display (under wine: an X server).
 #include "app/win32/map_window.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +65,128 @@ void pumpMessages(HWND dialog) {
 }
 
 void clickButton(HWND button) { ::SendMessageW(button, BM_CLICK, 0, 0); }
+
+// ---------------------------------------------------------------------------------------
+// The buffer: what a frame becomes in pixels
+
+constexpr int kBufferWidth = 100;
+constexpr int kBufferHeight = 40;
+
+// A frame with one horizontal line of `outcome` from (10, 20) to (90, 20).
+MapFrame frameWithLine(MapOutcome outcome) {
+  MapFrame frame;
+  MapFrame::Layer& layer = frame.layers[static_cast<std::size_t>(outcome)];
+  layer.points = {{10, 20}, {90, 20}};
+  layer.counts = {2};
+  return frame;
+}
+
+int pixelsOf(const MapBuffer& buffer, std::uint32_t colour) {
+  int count = 0;
+  for (int y = 0; y < buffer.height(); ++y) {
+    for (int x = 0; x < buffer.width(); ++x) count += buffer.colourAt(x, y) == colour;
+  }
+  return count;
+}
+
+struct StrokeCase {
+  const char* name;
+  MapOutcome outcome;
+  UINT dpi;
+  int width;  // in pixels
+};
+void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
+
+class Strokes : public ::testing::TestWithParam<StrokeCase> {};
+
+TEST_P(Strokes, AreThePensWidthForTheDpiInTheOutcomesColourAndDashedForTheRingBefore) {
+  const StrokeCase& c = GetParam();
+  const MapStyle style = mapStyle(c.outcome);
+  MapBuffer buffer;
+  ASSERT_TRUE(buffer.resize(kBufferWidth, kBufferHeight));
+  buffer.paint(frameWithLine(c.outcome), c.dpi);
+  // Across the line: as many rows as the pen is wide, around its row.
+  int rows = 0;
+  for (int y = 0; y < kBufferHeight; ++y) {
+    if (buffer.colourAt(12, y) == style.colour) {
+      ++rows;
+      EXPECT_LE(std::abs(y - 20), c.width) << y;
+    }
+  }
+  EXPECT_EQ(rows, c.width);
+  // Along it: whole for a plain pen; dashes and gaps for the ring before.
+  int drawn = 0;
+  int longestGap = 0;
+  int gap = 0;
+  for (int x = 10; x < 90; ++x) {
+    const bool on = buffer.colourAt(x, 20) == style.colour;
+    drawn += on;
+    gap = on ? 0 : gap + 1;
+    longestGap = std::max(longestGap, gap);
+  }
+  if (style.dashed) {
+    EXPECT_GT(drawn, 30);
+    EXPECT_GE(longestGap, c.width);
+  } else {
+    EXPECT_EQ(drawn, 80);
+  }
+  // Nothing else on the white.
+  EXPECT_EQ(pixelsOf(buffer, style.colour) + pixelsOf(buffer, 0xffffff),
+            kBufferWidth * kBufferHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pens, Strokes,
+    ::testing::Values(StrokeCase{"Identical", MapOutcome::Identical, 96, 1},
+                      StrokeCase{"Marked", MapOutcome::Marked, 96, 2},
+                      StrokeCase{"MarkedAtTwiceTheDpi", MapOutcome::Marked, 192, 4},
+                      StrokeCase{"RingBefore", MapOutcome::RingBefore, 96, 1},
+                      StrokeCase{"RingBeforeAtTwiceTheDpi", MapOutcome::RingBefore, 192, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MapBufferPaint, DrawsInPaintOrderDotsAsSquaresAndWarningsAsOutlinedCirclesOnWhite) {
+  MapBuffer buffer;
+  ASSERT_TRUE(buffer.resize(kBufferWidth, kBufferHeight));
+  // An identical and a marked line over the same pixels: the marked one is on top.
+  MapFrame frame = frameWithLine(MapOutcome::Identical);
+  frame.layers[static_cast<std::size_t>(MapOutcome::Marked)] =
+      frameWithLine(MapOutcome::Marked).layer(MapOutcome::Marked);
+  // A dot of a ring replaced (two pixels wide: a square of four) and a warning.
+  frame.layers[static_cast<std::size_t>(MapOutcome::RingReplaced)].dots = {{30, 5}};
+  frame.warnings = {{70, 30}};
+  buffer.paint(frame, 96);
+
+  EXPECT_EQ(buffer.colourAt(50, 20), mapStyle(MapOutcome::Marked).colour);
+  EXPECT_EQ(pixelsOf(buffer, mapStyle(MapOutcome::Identical).colour), 0);
+  const std::uint32_t ring = mapStyle(MapOutcome::RingReplaced).colour;
+  EXPECT_EQ(pixelsOf(buffer, ring), 4);
+  EXPECT_EQ(buffer.colourAt(30, 5), ring);
+  EXPECT_EQ(buffer.colourAt(29, 4), ring);
+  // The warning: yellow inside, a black ring at four pixels, white beyond.
+  EXPECT_EQ(buffer.colourAt(70, 30), kWarningColour);
+  EXPECT_EQ(buffer.colourAt(72, 31), kWarningColour);
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{66, 30}, {74, 30}, {70, 26}, {70, 34}}) {
+    EXPECT_EQ(buffer.colourAt(x, y), 0x000000U) << x << "," << y;
+  }
+  for (const auto& [x, y] :
+       std::vector<std::pair<int, int>>{{64, 30}, {76, 30}, {70, 24}, {70, 36}}) {
+    EXPECT_EQ(buffer.colourAt(x, y), 0xffffffU) << x << "," << y;
+  }
+  // A dot on the edge is cut off there; outside the buffer is white.
+  frame = MapFrame{};
+  frame.layers[static_cast<std::size_t>(MapOutcome::Marked)].dots = {{0, 0}};
+  buffer.paint(frame, 96);
+  EXPECT_EQ(pixelsOf(buffer, mapStyle(MapOutcome::Marked).colour), 1);
+  EXPECT_EQ(buffer.colourAt(-1, 0), 0xffffffU);
+  EXPECT_EQ(buffer.colourAt(kBufferWidth, 0), 0xffffffU);
+
+  // The next paint starts on white again, also after a resize.
+  ASSERT_TRUE(buffer.resize(50, 30));
+  buffer.paint(MapFrame{}, 96);
+  EXPECT_EQ(buffer.width(), 50);
+  EXPECT_EQ(pixelsOf(buffer, 0xffffff), 50 * 30);
+}
 
 // The dialog over the example pair in a scratch folder, the program's map window connected
 // to its map button.
