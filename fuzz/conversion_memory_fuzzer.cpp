@@ -8,10 +8,12 @@
 //   numbered 999999, 1000000, ... in order, every line of a table the original does not
 //   hold marked;
 // - every line ends in CR LF;
-// - a second run on the same input, with other buffer sizes, writes the same bytes (one
-//   input in four, chosen by its bytes); half of these second runs read the original's
+// - a second run on the same input, with other buffer sizes, writes the same bytes (three
+//   inputs in eight, chosen by its bytes): a third of these second runs read the original's
 //   tables ahead on a second thread, where the fuzz build's small memory blocks bring the
-//   read-ahead's memory rule into play, while the first run always stays on one thread;
+//   read-ahead's memory rule into play, and a third take them from the original read once
+//   as for several mutations (geometry::SharedOriginal, every table held or none), while
+//   the first run always stays on one thread;
 // - what the run tells its observer (conversion::ConversionReport, the counts behind the
 //   summary) adds up to the model's counts: area tables and those the original lacks,
 //   reference lines, boundary lines kept, rings taken, lines marked, pieces split off,
@@ -32,16 +34,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "conversion/conversion_report.h"
+#include "conversion/input_checks.h"
 #include "conversion/line_conversion.h"
+#include "conversion/table_filters.h"
 #include "conversion_input.h"
 #include "conversion_model.h"
 #include "conversion_mutator.h"
 #include "fuzz_support.h"
 #include "geometry/input_error.h"
+#include "geometry/shared_original.h"
 #include "platform/line_reader.h"
 #include "platform/line_writer.h"
 
@@ -83,15 +90,32 @@ struct Buffers {
   std::size_t writer;
 };
 
+// How a run gets the original's tables: reading them itself on one thread or on two, or from
+// the original read once for several mutations, with every table held or none.
+enum class Tables { OneThread, TwoThreads, SharedAll, SharedNone };
+
 Outcome convert(const ConversionInput& input, std::string_view suffix, const Buffers& buffers,
-                orvanto::geometry::Threads threads) {
+                Tables tables) {
+  using orvanto::geometry::Threads;
   Outcome outcome;
   auto mutation = orvanto::platform::LineReader::fromBytes(input.mutation, buffers.mutation);
   auto original = orvanto::platform::LineReader::fromBytes(input.original, buffers.original);
   auto output = orvanto::platform::LineWriter::intoString(outcome.output, buffers.writer);
   orvanto::conversion::ConversionReport report;
   try {
-    orvanto::conversion::convertLines(mutation, original, output, suffix, &report, threads);
+    std::unique_ptr<orvanto::geometry::SharedOriginal> shared;
+    if (tables == Tables::SharedAll || tables == Tables::SharedNone) {
+      auto once = orvanto::platform::LineReader::fromBytes(input.original, buffers.original);
+      orvanto::geometry::SharedOriginal::Settings settings;
+      settings.mayBeAskedFor = &orvanto::conversion::mayNameAreaTable;
+      settings.checks = orvanto::conversion::originalChecksFor(
+          once.peek(orvanto::conversion::InputChecks::kHeadBytes));
+      settings.memoryBudget = tables == Tables::SharedAll ? ~std::uint64_t{0} : 0;
+      shared = std::make_unique<orvanto::geometry::SharedOriginal>(once, settings);
+    }
+    orvanto::conversion::convertLines(mutation, original, output, suffix, &report,
+                                      tables == Tables::TwoThreads ? Threads::Two : Threads::One,
+                                      nullptr, shared.get());
     output.close();
     outcome.reported = reportedCounts(report);
   } catch (const orvanto::geometry::InputError& error) {
@@ -245,22 +269,41 @@ bool statisticsWanted() {
 }
 
 // The second run costs as much as the first, and the model already checks the first run's
-// output, whatever its buffers, byte for byte. So one input in four runs again, and half of
-// those on two threads: a thread costs more than the whole run under the sanitizers. Which
-// inputs depends on their bytes alone, so that a finding reproduces.
-enum class SecondRun { None, OneThread, TwoThreads };
-
-SecondRun secondRun(const std::uint8_t* data, std::size_t size) {
+// output, whatever its buffers, byte for byte. So three inputs in eight run again, one of
+// them on two threads (a thread costs more than the whole run under the sanitizers) and one
+// with the shared tables. Which inputs depends on their bytes alone, so that a finding
+// reproduces.
+std::optional<Tables> secondRun(const std::uint8_t* data, std::size_t size) {
   std::uint32_t hash = 2166136261u;
   for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-  switch (hash % 8) {
+  switch (hash % 16) {
     case 0:
-      return SecondRun::TwoThreads;
+    case 8:
+      return Tables::TwoThreads;
     case 4:
-      return SecondRun::OneThread;
+    case 12:
+      return Tables::OneThread;
+    case 2:
+      return Tables::SharedAll;
+    case 10:
+      return Tables::SharedNone;
     default:
-      return SecondRun::None;
+      return std::nullopt;
   }
+}
+
+const char* describe(Tables tables) {
+  switch (tables) {
+    case Tables::OneThread:
+      return "";
+    case Tables::TwoThreads:
+      return " on two threads";
+    case Tables::SharedAll:
+      return " with the original's tables shared, all held";
+    case Tables::SharedNone:
+      return " with the original's tables shared, none held";
+  }
+  return "";
 }
 
 }  // namespace
@@ -290,19 +333,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   other.options = static_cast<std::uint8_t>(input.options ^ 0xc8);
   const Buffers second{other.mutationBuffer(), other.originalBuffer(), other.writerBuffer()};
 
-  using orvanto::geometry::Threads;
-  const Outcome outcome = convert(input, suffix, first, Threads::One);
-  if (const SecondRun run = secondRun(data, size); run != SecondRun::None) {
-    const bool onTwo = run == SecondRun::TwoThreads;
-    const Outcome again = convert(input, suffix, second, onTwo ? Threads::Two : Threads::One);
+  const Outcome outcome = convert(input, suffix, first, Tables::OneThread);
+  if (const std::optional<Tables> run = secondRun(data, size)) {
+    const Outcome again = convert(input, suffix, second, *run);
     FUZZ_CHECK(
         again.refused == outcome.refused && again.refusedObjectLine == outcome.refusedObjectLine,
-        "a second run with other buffers" + std::string(onTwo ? " on two threads" : "") + " is " +
+        "a second run with other buffers" + std::string(describe(*run)) + " is " +
             std::string(again.refused ? "refused" : "not refused"));
     // What a refused run wrote before it stopped depends on the buffers; a completed run's
     // output must not.
     FUZZ_CHECK(outcome.refused || again.output == outcome.output,
-               "a second run with other buffers" + std::string(onTwo ? " on two threads" : "") +
+               "a second run with other buffers" + std::string(describe(*run)) +
                    " differs: " + describe(first) + " gives " +
                    firstDifference(outcome.output, again.output) + " where " + describe(second) +
                    " gives " + firstDifference(again.output, outcome.output));

@@ -103,7 +103,7 @@ namespace {
 // called runBatch) owns the outcomes handed over; the workers only fill their own slot
 // before they hand it over.
 //
-// Shared state, reached only under `lock`:
+// Shared state, reached only under m_lock:
 //   next:     the next mutation to take; moved by the workers;
 //   finished: the mutations ended and not yet passed on; pushed by the workers, taken by
 //             the coordinator;

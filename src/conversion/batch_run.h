@@ -19,6 +19,8 @@
 namespace orvanto::conversion {
 
 struct BatchRequest {
+  // A transfer file; never a string table tool's input (".rc", ".rc.csv"), which the
+  // caller runs once instead: every mutation would start the tool.
   std::string original;
   std::vector<std::string> mutations;
   bool testMode = false;
