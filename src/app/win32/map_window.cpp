@@ -55,9 +55,11 @@ void strokePolylines(HDC context, const POINT* points, const DWORD* counts, DWOR
   const LOGBRUSH brush{BS_SOLID, colourRef(colour), 0};
   const std::array<DWORD, 2> dashes = {static_cast<DWORD>(4 * width),
                                        static_cast<DWORD>(2 * width)};
-  const HPEN pen = dashed ? ::ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &brush,
-                                           static_cast<DWORD>(dashes.size()), dashes.data())
-                          : ::CreatePen(PS_SOLID, 1, colourRef(colour));
+  HPEN pen = dashed ? ::ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &brush,
+                                     static_cast<DWORD>(dashes.size()), dashes.data())
+                    : ::CreatePen(PS_SOLID, 1, colourRef(colour));
+  // A system without dash patterns of one's own still has its dashes.
+  if (pen == nullptr && dashed) pen = ::CreatePen(PS_DASH, 1, colourRef(colour));
   const HGDIOBJ before = ::SelectObject(context, pen);
   POINT origin{};
   ::GetViewportOrgEx(context, &origin);
