@@ -257,6 +257,7 @@ HICON programIcon(int sizeX, int sizeY) {
 MainDialog::MainDialog(DialogController& controller)
     : m_controller(controller),
       m_openMap([](HWND, const std::shared_ptr<const MapContent>&) {}),
+      m_closeMap([] {}),
       m_pickFile(defaultPickFile),
       m_pickSaveFile(defaultPickSaveFile),
       m_pickFolder(defaultPickFolder),
@@ -280,6 +281,8 @@ void MainDialog::setMessagePresenter(MessagePresenter presenter) {
 }
 
 void MainDialog::setMapOpener(MapOpener opener) { m_openMap = std::move(opener); }
+
+void MainDialog::setMapCloser(MapCloser closer) { m_closeMap = std::move(closer); }
 
 void MainDialog::run() {
   registerControls();
@@ -672,6 +675,8 @@ void MainDialog::showResults(const ResultList& results) {
 
 void MainDialog::showMapAvailable(bool available) {
   ::ShowWindow(::GetDlgItem(m_window, IDC_MAP), available ? SW_SHOWNA : SW_HIDE);
+  // A new run: the map of the last one goes with it.
+  if (!available) m_closeMap();
   layOutRunArea();
 }
 

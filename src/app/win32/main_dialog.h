@@ -61,9 +61,11 @@ class MainDialog : private DialogView {
   // Shows a message box (MessageBoxW by default) and returns once the user has closed it.
   using MessagePresenter = std::function<void(HWND owner, const std::wstring& text,
                                               const std::wstring& caption, UINT style)>;
-  // Opens the map window of the last run over `map` (see app/map_model.h); by default it
-  // does nothing yet.
+  // Opens the map window of the last run over `map` (see app/map_model.h), or brings it to
+  // the front; by default it does nothing (connectMapWindow() in dialog_program.h opens one).
   using MapOpener = std::function<void(HWND owner, const std::shared_ptr<const MapContent>& map)>;
+  // Closes the map window of the last run, if one is open, as the next run begins.
+  using MapCloser = std::function<void()>;
 
   // Shows `controller`, which must outlive the dialog.
   explicit MainDialog(DialogController& controller);
@@ -76,6 +78,7 @@ class MainDialog : private DialogView {
   void setFolderPicker(FolderPicker picker);
   void setMessagePresenter(MessagePresenter presenter);
   void setMapOpener(MapOpener opener);
+  void setMapCloser(MapCloser closer);
 
   // Runs the dialog modally and returns once it has been closed.
   void run();
@@ -121,6 +124,7 @@ class MainDialog : private DialogView {
 
   DialogController& m_controller;
   MapOpener m_openMap;
+  MapCloser m_closeMap;
   FilePicker m_pickFile;
   SavePicker m_pickSaveFile;
   FolderPicker m_pickFolder;
