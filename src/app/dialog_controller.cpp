@@ -137,25 +137,6 @@ StartOutcome runEngine(const conversion::Request& request, const StatusSink& sta
   return outcome;
 }
 
-text::BatchConflict batchConflict(conversion::BatchRefusal::Reason reason) {
-  using Reason = conversion::BatchRefusal::Reason;
-  switch (reason) {
-    case Reason::NamedTwice:
-      return text::BatchConflict::NamedTwice;
-    case Reason::IsTheOriginal:
-      return text::BatchConflict::IsTheOriginal;
-    case Reason::IsABackup:
-      return text::BatchConflict::IsABackup;
-    case Reason::SameBackup:
-      return text::BatchConflict::SameBackup;
-    case Reason::SameReport:
-      return text::BatchConflict::SameReport;
-    case Reason::SameMap:
-      break;
-  }
-  return text::BatchConflict::SameMap;
-}
-
 // Why the runs of `request` would meet, for the user; empty when they would not. The
 // reports count under the names that saveReports() gives them in one folder (the folder of
 // the temporary files stands for any), so that files of one name from two folders are
@@ -171,10 +152,12 @@ std::string batchConflictOf(const conversion::BatchRequest& request,
   }
   const std::optional<conversion::BatchRefusal> refusal = conversion::findBatchConflict(named);
   if (!refusal) return {};
-  const bool report = refusal->reason == conversion::BatchRefusal::Reason::SameReport;
-  return text::describeBatchConflict(batchConflict(refusal->reason), refusal->first,
-                                     refusal->second,
-                                     report ? platform::fileNameOf(refusal->name) : refusal->name);
+  // The reports' folder is the dialog's own: the name alone says which report.
+  conversion::BatchRefusal shown = *refusal;
+  if (shown.reason == conversion::BatchRefusal::Reason::SameReport) {
+    shown.name = platform::fileNameOf(shown.name);
+  }
+  return conversion::describeBatchRefusal(shown);
 }
 
 // The one place that drives the batch engine: refuses runs that would meet, then converts

@@ -112,25 +112,6 @@ std::vector<std::string> filesInFolder(const std::string& folder,
   return files;
 }
 
-text::BatchConflict batchConflict(conversion::BatchRefusal::Reason reason) {
-  using Reason = conversion::BatchRefusal::Reason;
-  switch (reason) {
-    case Reason::NamedTwice:
-      return text::BatchConflict::NamedTwice;
-    case Reason::IsTheOriginal:
-      return text::BatchConflict::IsTheOriginal;
-    case Reason::IsABackup:
-      return text::BatchConflict::IsABackup;
-    case Reason::SameBackup:
-      return text::BatchConflict::SameBackup;
-    case Reason::SameReport:
-      return text::BatchConflict::SameReport;
-    case Reason::SameMap:
-      break;
-  }
-  return text::BatchConflict::SameMap;
-}
-
 // Several mutations against one original: each converted as a run of its own, its status
 // lines and summary (or its failure) shown in the order given as soon as it and those
 // before it have ended, then one line that counts them.
@@ -155,9 +136,7 @@ int convertSeveral(const std::vector<std::string>& paths, const Options& options
   if (const std::optional<conversion::BatchRefusal> conflict =
           conversion::findBatchConflict(request)) {
     err << text::failureCaption() << ": " << text::failureMessage() << "\n"
-        << text::describeBatchConflict(batchConflict(conflict->reason), conflict->first,
-                                       conflict->second, conflict->name)
-        << std::endl;
+        << conversion::describeBatchRefusal(*conflict) << std::endl;
     return kExitFailure;
   }
 

@@ -17,6 +17,7 @@
 #include "platform/large_memory.h"
 #include "platform/line_reader.h"
 #include "platform/worker_thread.h"
+#include "text/batch_command_texts.h"
 
 namespace orvanto::conversion {
 
@@ -70,6 +71,31 @@ std::optional<BatchRefusal> findBatchConflict(const BatchRequest& request) {
     }
   }
   return std::nullopt;
+}
+
+std::string describeBatchRefusal(const BatchRefusal& refusal) {
+  using Reason = BatchRefusal::Reason;
+  text::BatchConflict conflict = text::BatchConflict::SameMap;
+  switch (refusal.reason) {
+    case Reason::NamedTwice:
+      conflict = text::BatchConflict::NamedTwice;
+      break;
+    case Reason::IsTheOriginal:
+      conflict = text::BatchConflict::IsTheOriginal;
+      break;
+    case Reason::IsABackup:
+      conflict = text::BatchConflict::IsABackup;
+      break;
+    case Reason::SameBackup:
+      conflict = text::BatchConflict::SameBackup;
+      break;
+    case Reason::SameReport:
+      conflict = text::BatchConflict::SameReport;
+      break;
+    case Reason::SameMap:
+      break;
+  }
+  return text::describeBatchConflict(conflict, refusal.first, refusal.second, refusal.name);
 }
 
 BatchProgress::BatchProgress(std::size_t mutations)

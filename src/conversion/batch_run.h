@@ -65,6 +65,9 @@ struct BatchRefusal {
 // same file under other spellings or links), not by spelling; none when there is none.
 std::optional<BatchRefusal> findBatchConflict(const BatchRequest& request);
 
+// The refusal in the user's language (text::describeBatchConflict).
+std::string describeBatchRefusal(const BatchRefusal& refusal);
+
 // The progress of a batch: bytes read of every mutation and of the original, and the
 // mutations ended. Any thread may look at it at any time.
 class BatchProgress {
