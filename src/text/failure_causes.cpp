@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "text/wording.h"
+
 namespace orvanto::text {
 
 namespace {
@@ -11,14 +13,7 @@ using platform::RestoreNote;
 using platform::RewriteRefused;
 using platform::SystemProblem;
 
-struct Words {
-  std::string_view german;
-  std::string_view french;
-
-  std::string_view in(Language language) const {
-    return language == Language::French ? french : german;
-  }
-};
+using Words = Wording;
 
 // `pattern` with each "{N}" (N = 0 to 9) replaced by the N-th of `values`, bytes unchanged.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {

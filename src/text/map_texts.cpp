@@ -1,17 +1,12 @@
 #include "text/map_texts.h"
 
+#include "text/wording.h"
+
 namespace orvanto::text {
 
 namespace {
 
-struct Text {
-  std::string_view german;
-  std::string_view french;
-
-  std::string_view in(Language language) const {
-    return language == Language::French ? french : german;
-  }
-};
+using Text = Wording;
 
 constexpr Text kWindowTitle{"Karte", "Carte"};
 constexpr Text kShowAll{"Alles zeigen", "Tout afficher"};

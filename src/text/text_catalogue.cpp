@@ -3,19 +3,13 @@
 #include <atomic>
 
 #include "platform/user_language.h"
+#include "text/wording.h"
 
 namespace orvanto::text {
 
 namespace {
 
-struct Text {
-  std::string_view german;
-  std::string_view french;
-
-  std::string_view in(Language language) const {
-    return language == Language::French ? french : german;
-  }
-};
+using Text = Wording;
 
 // The catalogue's own wording, byte for byte, also where it is unusual.
 constexpr Text kWindowTitle{"Mutation", "Mutation"};
