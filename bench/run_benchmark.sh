@@ -138,25 +138,26 @@ maximum() { sed -n "s/.*\\b$2=\\([0-9.]*\\).*/\\1/p" "$1" | sort -g | tail -n 1;
 
 # The batch case: the mutations MUTATION... against ORIGINAL, converted in separate runs one
 # after the other and in one run of the batch command, in turns; the outputs compared.
-# Appends the figures to the lists "batch-NAME-separate" and "batch-NAME". The converter is
+# Appends the figures to the lists batch/NAME-separate and batch/NAME (apart from the lists
+# of each size, which go at the next size). The converter is
 # the one just built (the batch command is newer than the converters one may compare).
 batch_case() {  # batch_case NAME ORIGINAL MUTATION...
   local name="$1" original="$2"
   shift 2
   local count=$# rep i
   local runs=$((reps < 3 ? reps : 3))
-  mkdir -p "$work/batch-separate" "$work/batch-one"
+  mkdir -p "$work/batch" "$work/batch-separate" "$work/batch-one"
   for ((rep = 1; rep <= runs; rep++)); do
     i=0
     for mutation in "$@"; do i=$((i + 1)); cp "$mutation" "$work/batch-separate/m$i.itf"; done
     rm -f "$work"/batch-separate/*.bak
-    measure "$work/batch-$name-separate.list" sh -c \
+    measure "$work/batch/$name-separate.list" sh -c \
       'conv="$1"; orig="$2"; shift 2; for m in "$@"; do "$conv" -q "$orig" "$m" >/dev/null || exit 1; done' \
       sh "$build/src/cli/orvanto-convert" "$original" $(for ((i = 1; i <= count; i++)); do echo "$work/batch-separate/m$i.itf"; done)
     i=0
     for mutation in "$@"; do i=$((i + 1)); cp "$mutation" "$work/batch-one/m$i.itf"; done
     rm -f "$work"/batch-one/*.bak
-    measure "$work/batch-$name.list" "$build/src/cli/orvanto-convert" -q "$original" \
+    measure "$work/batch/$name.list" "$build/src/cli/orvanto-convert" -q "$original" \
       $(for ((i = 1; i <= count; i++)); do echo "$work/batch-one/m$i.itf"; done)
     for ((i = 1; i <= count; i++)); do
       if ! cmp -s "$work/batch-separate/m$i.itf" "$work/batch-one/m$i.itf"; then
@@ -311,7 +312,7 @@ done
 # The batch cases: one run of the batch command against separate runs.
 if [ "$with_batch" = 1 ]; then
   for name in small whole; do
-    sep="$work/batch-$name-separate.list" one="$work/batch-$name.list"
+    sep="$work/batch/$name-separate.list" one="$work/batch/$name.list"
     [ -f "$sep" ] || continue
     ws=$(median "$sep" wall) cs=$(median "$sep" cpu) rs=$(maximum "$sep" rss_kb)
     wb=$(median "$one" wall) cb=$(median "$one" cpu) rb=$(maximum "$one" rss_kb)
